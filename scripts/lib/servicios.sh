@@ -1,0 +1,73 @@
+# Services the tests and the demo start for themselves: an X display and a PostgreSQL cluster.
+# Each is stopped by its process id. Sourced by scripts/test, scripts/demo and the benchmarks.
+
+pids_servicios=()
+
+pantalla_libre() {
+  local n
+  for n in $(seq 90 199); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      echo "$n"; return 0
+    fi
+  done
+  return 1
+}
+
+puerto_libre() {
+  local p
+  for p in $(seq 54320 54999); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+      echo "$p"; return 0
+    fi
+  done
+  return 1
+}
+
+# Starts Xvfb on a free display and exports DISPLAY.
+iniciar_xvfb() {
+  local temporal=$1 n intento
+  n=$(pantalla_libre)
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$temporal/xvfb.log" 2>&1 &
+  pids_servicios+=($!)
+  for intento in $(seq 100); do
+    xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdpyinfo -display ":$n" >/dev/null 2>&1 || { echo "Xvfb no arrancó" >&2; cat "$temporal/xvfb.log" >&2; return 1; }
+  export DISPLAY=":$n"
+}
+
+# Starts a throwaway cluster on 127.0.0.1 with password authentication and exports ARVELO_PG_*.
+iniciar_postgres() {
+  local temporal=$1 bin puerto clave
+  bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+  puerto=$(puerto_libre)
+  clave=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  mkdir -p "$temporal/pg"
+  printf '%s\n' "$clave" >"$temporal/pg/clave"
+  chmod 755 "$temporal"
+  chown -R postgres "$temporal/pg" 2>/dev/null || true
+  local como=()
+  [ "$(id -u)" -eq 0 ] && como=(runuser -u postgres --)
+  "${como[@]}" "$bin/initdb" -D "$temporal/pg/datos" -U postgres --auth=scram-sha-256 \
+    --pwfile="$temporal/pg/clave" -E UTF8 --locale=C.UTF-8 >"$temporal/pg/initdb.log" 2>&1 \
+    || { cat "$temporal/pg/initdb.log" >&2; return 1; }
+  mkdir -p "$temporal/pg/socket"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$temporal/pg/socket"
+  "${como[@]}" "$bin/pg_ctl" -D "$temporal/pg/datos" -l "$temporal/pg/servidor.log" -w -t 60 \
+    -o "-h 127.0.0.1 -p $puerto -k $temporal/pg/socket -c fsync=off -c max_connections=300" start >/dev/null \
+    || { cat "$temporal/pg/servidor.log" >&2; return 1; }
+  pids_servicios+=("$(head -n 1 "$temporal/pg/datos/postmaster.pid")")
+  export ARVELO_PG_HOST=127.0.0.1 ARVELO_PG_PORT=$puerto ARVELO_PG_USER=postgres ARVELO_PG_PASSWORD=$clave
+}
+
+# Stops every service this shell started, newest first, and waits for it to end.
+detener_servicios() {
+  local i pid
+  for ((i = ${#pids_servicios[@]} - 1; i >= 0; i--)); do
+    pid=${pids_servicios[$i]}
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  done
+  pids_servicios=()
+}

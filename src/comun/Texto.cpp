@@ -1,0 +1,39 @@
+#include "comun/Texto.h"
+
+namespace {
+bool EsEspacio(QChar c) { return c.unicode() <= 32; }
+}
+
+QString Recortar(const QString &texto)
+{
+    qsizetype inicio = 0;
+    qsizetype fin = texto.size();
+    while (inicio < fin && EsEspacio(texto[inicio]))
+        ++inicio;
+    while (fin > inicio && EsEspacio(texto[fin - 1]))
+        --fin;
+    return texto.mid(inicio, fin - inicio);
+}
+
+QString Citar(const QString &texto)
+{
+    QString doblado = texto;
+    doblado.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doblado + QLatin1Char('\'');
+}
+
+QString ConPuntoFinal(const QString &mensaje)
+{
+    if (!mensaje.isEmpty() && mensaje.back() > QLatin1Char('.'))
+        return mensaje + QLatin1Char('.');
+    return mensaje;
+}
+
+QString QuitarTodas(const QString &texto, const QString &patron)
+{
+    if (patron.isEmpty())
+        return texto;
+    QString resultado = texto;
+    resultado.remove(patron, Qt::CaseInsensitive);
+    return resultado;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Removes the characters of code 0 to 32 at both ends, as the suite's texts are trimmed everywhere.
+QString Recortar(const QString &texto);
+
+// The text between single quotes, each single quote inside doubled.
+QString Citar(const QString &texto);
+
+// The message as a message box shows it: a "." is added when its last character sorts after ".".
+QString ConPuntoFinal(const QString &mensaje);
+
+// Removes every occurrence of the pattern, letter case ignored; an empty pattern removes nothing.
+QString QuitarTodas(const QString &texto, const QString &patron);

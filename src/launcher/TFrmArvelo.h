@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "connection/RAliasConn.h"
+#include "launcher/RRectangulo.h"
+#include "modules/RPermEjec.h"
+#include "velkor/qmod.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class SDatabase;
+class SQuery;
+class TBarraEstado;
+class TCajaDesplazable;
+class TComboAlias;
+class TKXmlIniFile;
+
+// The launcher's main window. Its handlers and methods live in the folder of the subsystem
+// that owns them: layout and hosting in launcher/, start-up and saving in startup/, the settings
+// import in settings/, aliases, connection and credentials in connection/, the run command,
+// program text and permissions in modules/.
+class TFrmArvelo : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The launch parameters: the process's arguments after the program path, empty ones left out.
+    explicit TFrmArvelo(QStringList parametros, QWidget *parent = nullptr);
+    ~TFrmArvelo() override;
+
+    // ---- Controls (launcher/TFrmArvelo.cpp) ----
+    TBarraEstado *SbMain = nullptr;
+    QWidget *PnlClient = nullptr;
+    QWidget *PnlInfoEjec = nullptr;
+    QLabel *Label9 = nullptr, *Label17 = nullptr, *Label11 = nullptr, *Label15 = nullptr, *Label19 = nullptr,
+           *Label13 = nullptr;
+    QLabel *LblCodProg = nullptr, *LblVersion = nullptr, *LblAlias = nullptr, *LblUser = nullptr,
+           *LblCodEmpr = nullptr, *LblInfoAdic = nullptr;
+    QWidget *PnlInfoBtn = nullptr;
+    QFrame *Bevel2 = nullptr;
+    QPushButton *Button3 = nullptr;
+    TCajaDesplazable *SbxFrmQMOD = nullptr;
+    QLabel *LblOffset = nullptr;
+    QLabel *PnlLoading = nullptr;
+    QWidget *PnlOpts = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
+           *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
+    QComboBox *cbxQMOD = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    TComboAlias *CbxAlias = nullptr;
+    QToolButton *btnEditAlias = nullptr;
+    QLineEdit *EdtUsuario = nullptr;
+    QLineEdit *EdtPassword = nullptr;
+    QSpinBox *EdtCodEmpr = nullptr;
+    QComboBox *cbxProtocolo = nullptr;
+    QLineEdit *EdtServidor = nullptr;
+    QLineEdit *EdtParAdic = nullptr;
+    QToolButton *btnOpts = nullptr;
+    QFrame *Bevel1 = nullptr;
+    QPushButton *BtnEjecutar = nullptr;
+    QPushButton *btnSalir = nullptr;
+    QMenu *ppmOpts = nullptr;
+    QAction *MniShowFrmEmb = nullptr;
+    QAction *MniCryptPassConn = nullptr;
+    QAction *N2 = nullptr;
+    QAction *MniVerArchConfig = nullptr;
+    std::unique_ptr<SDatabase> Database;
+    std::unique_ptr<SQuery> QryOpSesio;
+
+    // ---- Fields ----
+    QStringList fParametros;
+    std::unique_ptr<TKXmlIniFile> FIniConfig;
+    std::unique_ptr<QStringList> FMRUQmod;
+    void *HdlVlmParams = nullptr;
+    RPermEjec fPermEjec;
+    QString FPathBuscador;
+    std::vector<RAliasConn> fArAliasConn;
+    QString FIniKeyQMOD;
+    QString FIniKeyALIA;
+    // Only one window exists in a process, so the module's handles, one per process, live here.
+    void *HdlModulo = nullptr;
+    uint32_t FFrmHandle = 0;
+    CambiarTamanoProc FPrCambiarTamano = nullptr;
+    uint32_t HdlFrmModulo = 0;
+    QString ClaseFormBuscada;
+    RRectangulo RectFrmModulo;
+
+    // ---- Window and hosting (launcher/) ----
+    void FormResize(QObject *Sender = nullptr);
+    void btnOptsClick(QObject *Sender = nullptr);
+    void btnSalirClick(QObject *Sender = nullptr);
+    void MniShowFrmEmbClick(QObject *Sender = nullptr);
+    void AjustarVentana();
+    int32_t GrosorBarraTareas();
+    void MostrarInfoEjecucion(const QString &programa, const QString &version);
+    void AjustarTamanoModulo(TCajaDesplazable *area);
+    void CalcularAreaModulo(TCajaDesplazable *area, int32_t &alto, int32_t &ancho);
+    void MostrarFormulario(uint32_t ventana);
+    void IncrustarFormulario(uint32_t ventana, TCajaDesplazable *area);
+    void UbicarFormulario(uint32_t ventana, TCajaDesplazable *area);
+    void SbxFrmQMODResize(QObject *Sender = nullptr);
+    bool BuscarVentanaProc(uint32_t ventana);
+    void MostrarCargando();
+    void SpeedButton2Click(QObject *Sender = nullptr);
+    void MniVerArchConfigClick(QObject *Sender = nullptr);
+    // Shows an error that left a handler: application title, stop icon, OK.
+    void MostrarError(const QString &mensaje);
+
+    // ---- Start-up and saving (startup/) ----
+    void FormCreate(QObject *Sender = nullptr);
+    void FormShow(QObject *Sender = nullptr);
+    void GuardarOpciones();
+    // Launch parameter at a 1-based position; empty past the last one.
+    QString Parametro(int posicion) const;
+
+    // ---- Settings import (settings/) ----
+    bool ImportarIni(const QString &ruta);
+
+    // ---- Aliases, connection, credentials, cipher (connection/) ----
+    void CargarAlias();
+    void CbxAliasDropDown(QObject *Sender = nullptr);
+    void btnEditAliasClick(QObject *Sender = nullptr);
+    bool ConectarAlias(const QString &alias, const QString &password, bool prueba);
+    void GuardarCredenciales(const QString &seccion, const QString &usuario, const QString &password, qint16 empresa,
+                             bool cifrar);
+    void LeerCredenciales(const QString &seccion, const QString &usuario, const QString &password, qint16 empresa,
+                          bool cifrar);
+    void EdtUsuarioExit(QObject *Sender = nullptr);
+    void EdtPasswordExit(QObject *Sender = nullptr);
+    void EdtCodEmprExit(QObject *Sender = nullptr);
+    void MniCryptPassConnClick(QObject *Sender = nullptr);
+    void CbxAliasChange(QObject *Sender = nullptr);
+    static QString CifrarTexto(const QString &texto, const QString &frase);
+    static QString DescifrarTexto(const QString &texto, const QString &frase);
+
+    // ---- Run command, program text, permissions (modules/) ----
+    void BtnEjecutarClick(QObject *Sender = nullptr);
+    void FormCloseQuery(QObject *Sender, bool &CanClose);
+    void SetTituloPrograma(const QString &texto);
+    void EdtQMODExit(QObject *Sender = nullptr);
+    void cbxQMODExit(QObject *Sender = nullptr);
+    void SeleccionarPrograma(const QString &texto);
+    void SetPermEjec(const QString &texto);
+    QString PermEjecTexto() const;
+    void SbMainDblClick(QObject *Sender = nullptr);
+
+    // Runs a handler and shows what it throws, as every event of the window does.
+    template <typename Manejador> void Atender(Manejador &&manejador);
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void CrearControles();
+    void ConectarEventos();
+    bool fMostrada = false;
+};
+
+template <typename Manejador> void TFrmArvelo::Atender(Manejador &&manejador)
+{
+    try {
+        manejador();
+    } catch (const std::exception &error) {
+        MostrarError(QString::fromUtf8(error.what()));
+    }
+}

@@ -1,0 +1,145 @@
+#include "platform/posix/PlataformaLinux.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "comun/EArvelo.h"
+
+Plataforma &Plataforma::Actual()
+{
+    static PlataformaLinux plataforma;
+    return plataforma;
+}
+
+QString PlataformaLinux::VariableEntorno(const QString &nombre) const
+{
+    return qEnvironmentVariable(nombre.toLocal8Bit().constData());
+}
+
+QString PlataformaLinux::RutaEjecutable() const { return QCoreApplication::applicationFilePath(); }
+
+qint64 PlataformaLinux::IdProceso() const { return static_cast<qint64>(::getpid()); }
+
+QString PlataformaLinux::CarpetaActual() const { return QDir::currentPath(); }
+
+bool PlataformaLinux::CambiarCarpetaActual(const QString &carpeta) { return QDir::setCurrent(carpeta); }
+
+bool PlataformaLinux::ExisteArchivo(const QString &ruta) const
+{
+    struct stat datos{};
+    return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 && !S_ISDIR(datos.st_mode);
+}
+
+bool PlataformaLinux::ExisteCarpeta(const QString &ruta) const
+{
+    struct stat datos{};
+    return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 && S_ISDIR(datos.st_mode);
+}
+
+bool PlataformaLinux::CrearCarpetas(const QString &ruta) { return QDir().mkpath(ruta); }
+
+bool PlataformaLinux::MoverArchivo(const QString &origen, const QString &destino)
+{
+    return ::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) == 0;
+}
+
+std::optional<QDateTime> PlataformaLinux::FechaModificacion(const QString &ruta) const
+{
+    struct stat datos{};
+    if (::stat(QFile::encodeName(ruta).constData(), &datos) != 0)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(datos.st_mtim.tv_sec);
+}
+
+namespace {
+[[noreturn]] void FallarArchivo(const QString &ruta, int codigo)
+{
+    throw EArvelo(QStringLiteral("No se puede crear el archivo \"%1\". %2")
+                      .arg(QDir::toNativeSeparators(ruta), QString::fromLocal8Bit(std::strerror(codigo))));
+}
+
+bool EscribirTodo(int descriptor, const QByteArray &contenido)
+{
+    qsizetype escrito = 0;
+    while (escrito < contenido.size()) {
+        const ssize_t n = ::write(descriptor, contenido.constData() + escrito, static_cast<size_t>(contenido.size() - escrito));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        escrito += n;
+    }
+    return true;
+}
+} // namespace
+
+void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido)
+{
+    QByteArray plantilla = QFile::encodeName(ruta) + ".XXXXXX";
+    const int descriptor = ::mkstemp(plantilla.data()); // created with mode 0600
+    if (descriptor < 0)
+        FallarArchivo(ruta, errno);
+    const bool correcto = EscribirTodo(descriptor, contenido) && ::fsync(descriptor) == 0;
+    const int codigo = errno;
+    ::close(descriptor);
+    if (!correcto || ::rename(plantilla.constData(), QFile::encodeName(ruta).constData()) != 0) {
+        const int codigoFinal = correcto ? errno : codigo;
+        ::unlink(plantilla.constData());
+        FallarArchivo(ruta, codigoFinal);
+    }
+}
+
+void *PlataformaLinux::CargarBiblioteca(const QString &nombreORuta)
+{
+    return ::dlopen(QFile::encodeName(nombreORuta).constData(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void *PlataformaLinux::BuscarSimbolo(void *biblioteca, const char *nombre)
+{
+    return biblioteca ? ::dlsym(biblioteca, nombre) : nullptr;
+}
+
+void PlataformaLinux::LiberarBiblioteca(void *biblioteca)
+{
+    if (biblioteca)
+        ::dlclose(biblioteca);
+}
+
+QStringList PlataformaLinux::DireccionesIPv4() const
+{
+    char nombre[256] = {};
+    if (::gethostname(nombre, sizeof nombre - 1) != 0)
+        return {};
+    addrinfo pista{};
+    pista.ai_family = AF_INET;
+    pista.ai_socktype = SOCK_STREAM;
+    addrinfo *resultado = nullptr;
+    if (::getaddrinfo(nombre, nullptr, &pista, &resultado) != 0)
+        return {};
+    QStringList direcciones;
+    for (addrinfo *actual = resultado; actual; actual = actual->ai_next) {
+        char texto[INET_ADDRSTRLEN] = {};
+        const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(actual->ai_addr);
+        if (::inet_ntop(AF_INET, &ipv4->sin_addr, texto, sizeof texto))
+            direcciones.append(QString::fromLatin1(texto));
+    }
+    ::freeaddrinfo(resultado);
+    direcciones.removeDuplicates();
+    return direcciones;
+}
+
+void PlataformaLinux::AbrirConEscritorio(const QString &ruta)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Plataforma.h"
+
+// Linux with X11: the POSIX parts live in posix/, the window-system parts in x11/.
+class PlataformaLinux final : public Plataforma
+{
+public:
+    QString VariableEntorno(const QString &nombre) const override;
+    QString RutaEjecutable() const override;
+    qint64 IdProceso() const override;
+    QString CarpetaActual() const override;
+    bool CambiarCarpetaActual(const QString &carpeta) override;
+
+    bool ExisteArchivo(const QString &ruta) const override;
+    bool ExisteCarpeta(const QString &ruta) const override;
+    bool CrearCarpetas(const QString &ruta) override;
+    bool MoverArchivo(const QString &origen, const QString &destino) override;
+    std::optional<QDateTime> FechaModificacion(const QString &ruta) const override;
+    void EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido) override;
+    std::optional<std::array<uint16_t, 4>> NotaVersion(const QString &ruta) const override;
+
+    void *CargarBiblioteca(const QString &nombreORuta) override;
+    void *BuscarSimbolo(void *biblioteca, const char *nombre) override;
+    void LiberarBiblioteca(void *biblioteca) override;
+
+    QStringList DireccionesIPv4() const override;
+
+    void AbrirConEscritorio(const QString &ruta) override;
+};

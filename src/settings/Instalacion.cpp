@@ -1,0 +1,54 @@
+#include "settings/Instalacion.h"
+
+#include "comun/EArvelo.h"
+#include "platform/Plataforma.h"
+#include "settings/TLectorIni.h"
+
+namespace {
+const QString kSeccion = QStringLiteral("Instalacion");
+
+QString ConBarraFinal(QString carpeta)
+{
+    if (!carpeta.endsWith(QLatin1Char('/')))
+        carpeta += QLatin1Char('/');
+    return carpeta;
+}
+
+QString LeerObligatorio(const TLectorIni &ini, const QString &ruta, const QString &clave)
+{
+    if (!ini.ExisteClave(kSeccion, clave) || ini.LeerTexto(kSeccion, clave, QString()).isEmpty())
+        throw EArvelo(QStringLiteral("Falta el valor \"%1\" en la sección [%2] del archivo de instalación \"%3\".")
+                          .arg(clave, kSeccion, ruta));
+    return ini.LeerTexto(kSeccion, clave, QString());
+}
+} // namespace
+
+RInstalacion LeerInstalacion(const QString &ruta)
+{
+    const TLectorIni ini = TLectorIni::DesdeArchivo(ruta);
+    RInstalacion instalacion;
+    instalacion.UsuarioDefecto = ini.LeerTexto(kSeccion, QStringLiteral("UsuarioDefecto"), QStringLiteral("VEL_DESA"));
+    instalacion.PasswordDefecto = LeerObligatorio(ini, ruta, QStringLiteral("PasswordDefecto"));
+    instalacion.EmpresaDefecto = static_cast<qint16>(ini.LeerEntero(kSeccion, QStringLiteral("EmpresaDefecto"), 9));
+    instalacion.FraseCifrado = LeerObligatorio(ini, ruta, QStringLiteral("FraseCifrado"));
+    instalacion.RaizVelkor = ConBarraFinal(ini.LeerTexto(kSeccion, QStringLiteral("RaizVelkor"), QStringLiteral("/opt/velkor")));
+    instalacion.CarpetaCompartida =
+        ConBarraFinal(ini.LeerTexto(kSeccion, QStringLiteral("CarpetaCompartida"), QStringLiteral("/mnt/k/Arvelo/")));
+    instalacion.DriverOdbcMssql = ini.LeerTexto(kSeccion, QStringLiteral("DriverOdbcMssql"), QStringLiteral("FreeTDS"));
+    instalacion.DriverOdbcOracle =
+        ini.LeerTexto(kSeccion, QStringLiteral("DriverOdbcOracle"), QStringLiteral("Oracle ODBC Driver"));
+    instalacion.SegundosConexion = ini.LeerEntero(kSeccion, QStringLiteral("SegundosConexion"), 15);
+    return instalacion;
+}
+
+QString RutaInstalacion()
+{
+    const QString indicada = Plataforma::Actual().VariableEntorno(QStringLiteral("ARVELO_INSTALACION"));
+    return indicada.trimmed().isEmpty() ? QStringLiteral("/etc/arvelo/instalacion.ini") : indicada;
+}
+
+const RInstalacion &Instalacion()
+{
+    static const RInstalacion instalacion = LeerInstalacion(RutaInstalacion());
+    return instalacion;
+}

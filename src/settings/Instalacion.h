@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The installation settings: one INI file, read once at start (ARVELO_INSTALACION, else
+// /etc/arvelo/instalacion.ini).
+struct RInstalacion
+{
+    QString UsuarioDefecto;
+    QString PasswordDefecto;
+    qint16 EmpresaDefecto = 0;
+    QString FraseCifrado;
+    QString RaizVelkor;        // with a trailing "/"
+    QString CarpetaCompartida; // with a trailing "/"
+    QString DriverOdbcMssql;
+    QString DriverOdbcOracle;
+    int SegundosConexion = 15;
+};
+
+// Reads the file; a missing default password or pass phrase fails with a message naming the file
+// and the key.
+RInstalacion LeerInstalacion(const QString &ruta);
+
+// The path the launcher reads its installation settings from.
+QString RutaInstalacion();
+
+// The settings of this process, read on first use.
+const RInstalacion &Instalacion();

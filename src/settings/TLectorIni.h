@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// A read-only INI file with the Windows profile rules: section and key names compared ignoring
+// letter case, file order kept, the first of duplicate sections and keys wins, values trimmed and
+// one pair of enclosing quotes removed. The alias file, the connection step, the old settings
+// import and the installation settings all read through it.
+class TLectorIni
+{
+public:
+    // A missing or unreadable file reads as a file without sections, as the profile functions do.
+    static TLectorIni DesdeArchivo(const QString &ruta);
+    static TLectorIni DesdeTexto(const QString &texto);
+
+    // Section names exactly as the file lists them (not trimmed), in file order.
+    QStringList Secciones() const;
+    bool ExisteSeccion(const QString &seccion) const;
+    // Key names of a section, in file order.
+    QStringList Claves(const QString &seccion) const;
+    // A key counts as present whatever its value, an empty one included.
+    bool ExisteClave(const QString &seccion, const QString &clave) const;
+    QString LeerTexto(const QString &seccion, const QString &clave, const QString &porDefecto) const;
+    // Decimal, or hexadecimal after "0x"; any other text gives the default.
+    int LeerEntero(const QString &seccion, const QString &clave, int porDefecto) const;
+    // A whole number other than 0 is true, 0 is false, any other text gives the default.
+    bool LeerBooleano(const QString &seccion, const QString &clave, bool porDefecto) const;
+
+private:
+    struct REntrada
+    {
+        QString Clave;
+        QString Valor;
+    };
+    struct RSeccion
+    {
+        QString Nombre;
+        std::vector<REntrada> Entradas;
+    };
+
+    const RSeccion *BuscarSeccion(const QString &seccion) const;
+    const REntrada *BuscarEntrada(const QString &seccion, const QString &clave) const;
+    std::optional<int> Entero(const QString &seccion, const QString &clave) const;
+
+    std::vector<RSeccion> fSecciones;
+    QHash<QString, qsizetype> fIndice; // section name folded to lower case -> first section
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Points the process at the build's installation settings and at a settings folder of its own,
+// so no test reads or writes the files of the machine's user.
+void PrepararEntornoPruebas();
+
+// Writes a text file (UTF-8), creating its folders.
+void EscribirArchivo(const QString &ruta, const QByteArray &contenido);
+QByteArray LeerArchivo(const QString &ruta);
+
+// The build folder that holds the launcher, the suite libraries and the demo modules.
+QString CarpetaBinarios();
+
+// Connection data of the PostgreSQL server that scripts/test starts; empty host when none runs.
+struct RServidorPrueba
+{
+    QString Host;
+    int Puerto = 0;
+    QString Usuario;
+    QString Password;
+};
+RServidorPrueba ServidorPostgres();
