@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+// The status bar: panels of fixed widths side by side, each with its text and alignment.
+struct RPanelEstado
+{
+    QString Texto;
+    int Ancho = 0;
+    Qt::Alignment Alineacion = Qt::AlignLeft;
+};
+
+// The panel that a point at x (status-bar client coordinates) falls on, walking the panels from
+// the first and adding up their widths; -1 to the right of the last one.
+int PanelEnPosicion(const std::vector<RPanelEstado> &paneles, int x);
+
+class TBarraEstado : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TBarraEstado(QWidget *parent = nullptr);
+
+    std::vector<RPanelEstado> Panels;
+
+    void EstablecerTexto(int panel, const QString &texto);
+    QString Texto(int panel) const;
+    void EstablecerAncho(int panel, int ancho);
+    int PanelEn(int x) const { return PanelEnPosicion(Panels, x); }
+
+signals:
+    void DobleClic();
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+    void mouseDoubleClickEvent(QMouseEvent *evento) override;
+};
