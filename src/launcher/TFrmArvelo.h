@@ -39,6 +39,10 @@ public:
     explicit TFrmArvelo(QStringList parametros, QWidget *parent = nullptr);
     ~TFrmArvelo() override;
 
+    // The application-wide set-up the window relies on: the Tahoma font and the Spanish
+    // translations of the toolkit's standard buttons. Call once, after the application object.
+    static void PrepararAplicacion();
+
     // ---- Controls (launcher/TFrmArvelo.cpp) ----
     TBarraEstado *SbMain = nullptr;
     QWidget *PnlClient = nullptr;
@@ -95,6 +99,7 @@ public:
     uint32_t HdlFrmModulo = 0;
     QString ClaseFormBuscada;
     RRectangulo RectFrmModulo;
+    std::unique_ptr<QWidget> FVentanaAplicacion;
 
     // ---- Window and hosting (launcher/) ----
     void FormResize(QObject *Sender = nullptr);
@@ -121,8 +126,15 @@ public:
     void FormCreate(QObject *Sender = nullptr);
     void FormShow(QObject *Sender = nullptr);
     void GuardarOpciones();
+    void GuardarProgramasRecientes();
     // Launch parameter at a 1-based position; empty past the last one.
     QString Parametro(int posicion) const;
+    void AbrirConfiguracion();
+    void CargarProgramasRecientes();
+    void ElegirProtocolo(const QString &protocolo);
+    void AplicarEmpresaPermisos();
+    // A warning that does not stop the current step: application title, stop icon, OK.
+    void MostrarAviso(const QString &mensaje);
 
     // ---- Settings import (settings/) ----
     bool ImportarIni(const QString &ruta);
@@ -141,6 +153,8 @@ public:
     void EdtCodEmprExit(QObject *Sender = nullptr);
     void MniCryptPassConnClick(QObject *Sender = nullptr);
     void CbxAliasChange(QObject *Sender = nullptr);
+    // The current entries, written to the section of the alias in the box.
+    void GuardarCredencialesActuales();
     static QString CifrarTexto(const QString &texto, const QString &frase);
     static QString DescifrarTexto(const QString &texto, const QString &frase);
 
@@ -154,6 +168,18 @@ public:
     void SetPermEjec(const QString &texto);
     QString PermEjecTexto() const;
     void SbMainDblClick(QObject *Sender = nullptr);
+    void EjecutarPrograma();
+    // The alias entry that the typed alias names, letter case aside; fails when there is none.
+    QString SeleccionarAliasEscrito();
+    QString PasswordEnviado() const;
+    // The folder to load the module from; the program text is cut to its file name when the
+    // module is not in the working folder, and the working folder follows.
+    QString UbicarModulo(QString &programa);
+    void IniciarModulo(const QString &programa, const QString &alias, const QString &password);
+    void LiberarModulo();
+    void DescargarModulo();
+    // The id of the hidden window that stands for the application toward a module.
+    uint32_t IdVentanaAplicacion();
 
     // Runs a handler and shows what it throws, as every event of the window does.
     template <typename Manejador> void Atender(Manejador &&manejador);

@@ -1,0 +1,33 @@
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "launcher/TFrmArvelo.h"
+
+namespace {
+// The layout is drawn for Tahoma 8 point at 96 pixels per inch; the desktop may lack it.
+void CargarFuenteTahoma()
+{
+    for (const char *ruta : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        QFontDatabase::addApplicationFont(QString::fromLatin1(ruta));
+    QFont fuente(QStringLiteral("Tahoma"));
+    fuente.setPixelSize(11);
+    fuente.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(fuente);
+}
+
+void CargarTraduccionesQt()
+{
+    static QTranslator traductor;
+    if (traductor.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&traductor);
+}
+} // namespace
+
+void TFrmArvelo::PrepararAplicacion()
+{
+    CargarFuenteTahoma();
+    CargarTraduccionesQt();
+}

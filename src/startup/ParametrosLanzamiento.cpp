@@ -1,0 +1,31 @@
+#include "startup/ParametrosLanzamiento.h"
+
+#include "comun/Texto.h"
+
+QStringList ParametrosLanzamiento(int argc, const char *const *argv)
+{
+    QStringList parametros;
+    for (int i = 1; i < argc; ++i) {
+        QString argumento = QString::fromLocal8Bit(argv[i]);
+        if (!argumento.isEmpty())
+            parametros.append(argumento);
+    }
+    return parametros;
+}
+
+bool ParametroDado(const QString &parametro) { return !Recortar(parametro).isEmpty(); }
+
+int LeerNumeroInicial(const QString &texto, int &posicion)
+{
+    qsizetype fin = 0;
+    while (fin < texto.size() && texto[fin] >= QLatin1Char('0') && texto[fin] <= QLatin1Char('9'))
+        ++fin;
+    bool correcto = false;
+    const int numero = fin > 0 ? QStringView(texto).left(fin).toInt(&correcto) : 0;
+    if (!correcto) {
+        posicion = 1;
+        return 1;
+    }
+    posicion = static_cast<int>(fin) + 1;
+    return numero;
+}
