@@ -1,25 +1,157 @@
 #include "connection/ConexionAlias.h"
 
+#include <QDateTime>
+#include <QScopeGuard>
+#include <QUuid>
+
+#include "comun/EArvelo.h"
+#include "comun/Texto.h"
+#include "connection/ReglasMapeo.h"
 #include "connection/SDatabase.h"
 #include "connection/SQuery.h"
+#include "platform/Plataforma.h"
+#include "settings/TLectorIni.h"
+
+namespace {
+const QString kFaltante = QStringLiteral("error");
+constexpr qint64 kSegundosSesion = 20 * 60;
+
+bool SinServidor(const QString &driverId)
+{
+    return driverId == QLatin1String("ORA") || driverId == QLatin1String("ORACLE");
+}
+
+void Preparar(SDatabase &database)
+{
+    database.Close();
+    database.ReglasMapeo.clear();
+    database.Params.clear();
+    database.OpcionesCarga = fiBlobs | fiDetails;
+}
+
+QString DireccionDelEquipo()
+{
+    const QStringList direcciones = DireccionesIPLocales();
+    if (direcciones.isEmpty())
+        throw EArvelo(QStringLiteral("No se pudo obtener la dirección IP de este equipo para registrar la sesión."));
+    return direcciones.first();
+}
+
+// Renews the first row of this address; false when there is none.
+bool RenovarSesion(SQuery &qryOpSesio, const QString &direccion)
+{
+    for (qryOpSesio.First(); !qryOpSesio.Eof(); qryOpSesio.Next()) {
+        if (Recortar(qryOpSesio.FieldByName(QStringLiteral("SES_IPAD")).toString()) != direccion)
+            continue;
+        qryOpSesio.Edit();
+        qryOpSesio.SetFieldByName(QStringLiteral("SES_FECX"), QDateTime::currentDateTime().addSecs(kSegundosSesion));
+        qryOpSesio.Post();
+        return true;
+    }
+    return false;
+}
+
+bool InsertarSesion(SQuery &qryOpSesio, const QString &usuario, const QString &direccion)
+{
+    const QUuid guid = QUuid::createUuid();
+    if (guid.isNull())
+        return false;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const std::pair<const char *, QVariant> valores[] = {
+        {"ACT_USUA", usuario},
+        {"ACT_HORA", ahora},
+        {"ACT_ESTA", QStringLiteral("A")},
+        {"SES_APLI", QStringLiteral("Velkor")},
+        {"SES_TOKN", guid.toString(QUuid::WithoutBraces).toUpper()},
+        {"SES_IPAD", direccion},
+        {"SES_USUA", usuario},
+        {"SES_FECH", ahora},
+        {"SES_ESTA", QStringLiteral("A")},
+        {"SES_FECX", ahora.addSecs(kSegundosSesion)},
+        {"SES_TIPA", QStringLiteral("BASIC")},
+    };
+    qryOpSesio.Append();
+    for (const auto &[campo, valor] : valores)
+        qryOpSesio.SetFieldByName(QString::fromLatin1(campo), valor);
+    qryOpSesio.Post();
+    return true;
+}
+
+bool RegistrarSesion(SDatabase &database, SQuery &qryOpSesio, const QString &driverId, const QString &usuario)
+{
+    AsignarReglasMapeo(database, driverId, QString::fromLatin1(kBibliotecaReglasMapeo));
+    const QString direccion = DireccionDelEquipo();
+    qryOpSesio.Close();
+    qryOpSesio.ParamByName(QStringLiteral("PST_SES_USUA"), usuario);
+    qryOpSesio.Open();
+    return RenovarSesion(qryOpSesio, direccion) || InsertarSesion(qryOpSesio, usuario, direccion);
+}
+
+bool ProbarConexion(SDatabase &database)
+{
+    database.Open();
+    return database.Connected();
+}
+} // namespace
 
 std::unique_ptr<SQuery> CrearQryOpSesio(SDatabase &database)
 {
     auto query = std::make_unique<SQuery>(&database);
     query->SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM OP_SESIO"),
                   QStringLiteral("WHERE UPPER (SES_USUA) = UPPER (:PST_SES_USUA)")};
-    query->TablaPrincipal = QStringLiteral("OP_SESIO");
+    query->TablaActualizar = QStringLiteral("OP_SESIO");
     query->ParamByName(QStringLiteral("PST_SES_USUA"), QString());
     const auto campo = [](const char *nombre, QMetaType::Type tipo, int tamano, bool clave, bool fijo = false) {
         return RCampoPersistente{QString::fromLatin1(nombre), tipo, tamano, true, clave, fijo};
     };
     query->Campos = {
-        campo("ACT_USUA", QMetaType::QString, 10, false),   campo("ACT_HORA", QMetaType::QDateTime, 0, false),
+        campo("ACT_USUA", QMetaType::QString, 10, false),      campo("ACT_HORA", QMetaType::QDateTime, 0, false),
         campo("ACT_ESTA", QMetaType::QString, 1, false, true), campo("SES_APLI", QMetaType::QString, 20, true),
-        campo("SES_TOKN", QMetaType::QString, 36, true),    campo("SES_IPAD", QMetaType::QString, 50, true),
-        campo("SES_USUA", QMetaType::QString, 10, true),    campo("SES_FECH", QMetaType::QDateTime, 0, false),
+        campo("SES_TOKN", QMetaType::QString, 36, true),       campo("SES_IPAD", QMetaType::QString, 50, true),
+        campo("SES_USUA", QMetaType::QString, 10, true),       campo("SES_FECH", QMetaType::QDateTime, 0, false),
         campo("SES_ESTA", QMetaType::QString, 1, false, true), campo("SES_FECX", QMetaType::QDateTime, 0, false),
         campo("SES_TIPA", QMetaType::QString, 20, false),
     };
     return query;
+}
+
+QStringList ParametrosAlias(const TLectorIni &archivo, const QString &alias, const QString &usuario,
+                            const QString &password, const QString &nombreEjecutable)
+{
+    const QString driverLeido = archivo.LeerTexto(alias, QStringLiteral("DriverID"), kFaltante);
+    const QString driverId = driverLeido.toUpper();
+    const QString servidor =
+        SinServidor(driverId) ? QString() : archivo.LeerTexto(alias, QStringLiteral("Server"), kFaltante);
+    const QString baseDatos = archivo.LeerTexto(alias, QStringLiteral("Database"), kFaltante);
+    if (driverLeido == kFaltante || servidor == kFaltante || baseDatos == kFaltante)
+        throw EArvelo(QStringLiteral("Error al leer el alias \"%1\"").arg(alias));
+    QStringList lineas{QStringLiteral("DriverID=") + driverId};
+    if (!SinServidor(driverId))
+        lineas << QStringLiteral("Server=") + servidor;
+    lineas << QStringLiteral("Database=") + baseDatos << QStringLiteral("User_Name=") + usuario
+           << QStringLiteral("Password=") + password << QStringLiteral("ApplicationName=") + nombreEjecutable;
+    return lineas;
+}
+
+QStringList DireccionesIPLocales() { return Plataforma::Actual().DireccionesIPv4(); }
+
+bool ConectarAlias(SDatabase &database, SQuery &qryOpSesio, const QString &rutaArchivoAlias, const QString &alias,
+                   const QString &usuario, const QString &password, bool prueba, const QString &nombreEjecutable)
+{
+    Preparar(database);
+    const auto cerrar = qScopeGuard([&] {
+        qryOpSesio.Close();
+        database.Close();
+    });
+    database.Params =
+        ParametrosAlias(TLectorIni::DesdeArchivo(rutaArchivoAlias), alias, usuario, password, nombreEjecutable);
+    try {
+        if (prueba)
+            return ProbarConexion(database);
+        return RegistrarSesion(database, qryOpSesio, database.Parametro(QStringLiteral("DriverID")), usuario);
+    } catch (const EBaseDatos &) {
+        return false;
+    } catch (const std::exception &error) {
+        throw EArvelo(QString::fromUtf8(error.what()));
+    }
 }

@@ -6,6 +6,20 @@
 
 class SDatabase;
 class SQuery;
+class TLectorIni;
 
 // The session query on the connection: the rows of OP_SESIO of one user, letter case aside.
 std::unique_ptr<SQuery> CrearQryOpSesio(SDatabase &database);
+
+// The connection's parameter lines for an alias of the file; the driver identifier goes in
+// capitals. Fails with "Error al leer el alias" when a needed key is missing or reads "error".
+QStringList ParametrosAlias(const TLectorIni &archivo, const QString &alias, const QString &usuario,
+                            const QString &password, const QString &nombreEjecutable);
+
+// The machine's IPv4 addresses, in the resolver's order.
+QStringList DireccionesIPLocales();
+
+// Tests the alias's connection (prueba) or records the user's session in OP_SESIO. Database
+// failures give false; the alias errors and any other failure are thrown. Leaves both closed.
+bool ConectarAlias(SDatabase &database, SQuery &qryOpSesio, const QString &rutaArchivoAlias, const QString &alias,
+                   const QString &usuario, const QString &password, bool prueba, const QString &nombreEjecutable);

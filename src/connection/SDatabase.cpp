@@ -1,8 +1,13 @@
 #include "connection/SDatabase.h"
 
+#include <QSqlError>
 #include <QUuid>
 
-SDatabase::SDatabase() : fNombreConexion(QStringLiteral("SDatabase-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+#include "comun/EArvelo.h"
+#include "connection/ParametrosDriver.h"
+
+SDatabase::SDatabase()
+    : fNombreConexion(QStringLiteral("SDatabase-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
 
@@ -10,6 +15,46 @@ SDatabase::~SDatabase()
 {
     Close();
     QSqlDatabase::removeDatabase(fNombreConexion);
+}
+
+QString SDatabase::Parametro(const QString &nombre) const
+{
+    for (const QString &linea : Params) {
+        const qsizetype igual = linea.indexOf(QLatin1Char('='));
+        if (igual >= 0 && linea.left(igual).compare(nombre, Qt::CaseInsensitive) == 0)
+            return linea.mid(igual + 1);
+    }
+    return {};
+}
+
+void SDatabase::Open()
+{
+    Close();
+    // The driver may differ from the last call, so the Qt connection is made anew each time.
+    QSqlDatabase::removeDatabase(fNombreConexion);
+    const QString driverId = Parametro(QStringLiteral("DriverID")).toUpper();
+    const QString driverQt = DriverQt(driverId);
+    if (driverQt.isEmpty())
+        throw EBaseDatos(QStringLiteral("No hay un controlador de base de datos para \"%1\".").arg(driverId));
+    QSqlDatabase conexion = QSqlDatabase::addDatabase(driverQt, fNombreConexion);
+    Configurar(conexion, driverId);
+    if (!conexion.open())
+        throw EBaseDatos(conexion.lastError().text());
+}
+
+void SDatabase::Configurar(QSqlDatabase &conexion, const QString &driverId) const
+{
+    const RDatosDriver datos{Parametro(QStringLiteral("Server")),   Parametro(QStringLiteral("Database")),
+                             Parametro(QStringLiteral("User_Name")), Parametro(QStringLiteral("Password")),
+                             Parametro(QStringLiteral("ApplicationName")), SegundosConexion};
+    if (driverId == QLatin1String("PG"))
+        ConfigurarPostgres(conexion, datos);
+    else if (driverId == QLatin1String("MSSQL"))
+        ConfigurarOdbcMssql(conexion, datos, DriverOdbcMssql);
+    else if (driverId == QLatin1String("ORA") || driverId == QLatin1String("ORACLE"))
+        ConfigurarOdbcOracle(conexion, datos, DriverOdbcOracle);
+    else
+        ConfigurarSqlite(conexion, datos);
 }
 
 void SDatabase::Close()

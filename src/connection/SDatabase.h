@@ -22,7 +22,8 @@ struct RReglaMapeo
     bool operator==(const RReglaMapeo &) const = default;
 };
 
-// What the connection keeps of fetched data besides the rows themselves.
+// What the connection keeps of fetched data besides the rows. Qt SQL keeps no metadata cache,
+// so the value is carried for the suite's code and changes nothing here.
 enum EOpcionCarga : uint32_t
 {
     fiBlobs = 1u << 0,
@@ -31,7 +32,8 @@ enum EOpcionCarga : uint32_t
 };
 
 // The suite's connection component over a Qt SQL connection of its own name. The parameter list
-// ("Name=Value" lines) is the whole description of the connection; Open reads it each time.
+// ("Name=Value" lines, one per parameter) is the whole description of the connection: Open reads
+// it each time and hands every value to the driver on its own.
 class SDatabase
 {
 public:
@@ -50,19 +52,24 @@ public:
     QStringList Params;
     std::vector<RReglaMapeo> ReglasMapeo;
     uint32_t OpcionesCarga = fiBlobs | fiDetails | fiMeta;
-    // Driver names and time limit the ODBC and network drivers are opened with.
+    // The installation's ODBC driver names and the time a connection may take.
     QString DriverOdbcMssql;
     QString DriverOdbcOracle;
     int SegundosConexion = 15;
 
-    // Opens with the parameter list; fails with EBaseDatos when the driver refuses.
+    // The value of a parameter line, the name compared ignoring letter case; empty when absent.
+    QString Parametro(const QString &nombre) const;
+
+    // Opens with the parameter list; fails with EBaseDatos when there is no driver for the
+    // DriverID or the driver refuses.
     void Open();
     void Close();
     bool Connected() const;
 
-    // The Qt connection, for queries on this component.
+    // The Qt connection, for the queries on this component.
     QSqlDatabase Conexion() const;
 
 private:
+    void Configurar(QSqlDatabase &conexion, const QString &driverId) const;
     QString fNombreConexion;
 };

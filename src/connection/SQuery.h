@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QSqlQuery>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,17 +17,17 @@ struct RCampoPersistente
     QMetaType::Type Tipo = QMetaType::QString;
     int Tamano = 0; // characters, for texts
     bool Requerido = true;
-    bool Clave = false; // part of the row key for writing an update back
-    bool Fijo = false;  // fixed-length text
+    bool Clave = false; // identifies the row when an update is written back
+    bool Fijo = false;  // fixed-length text, filled with blanks to its size
 };
 
-// The suite's query component over QSqlQuery on an SDatabase. Rows are fetched on Open; Edit or
-// Append, FieldByName setters and Post write one row back through the key fields.
+// The suite's query component on an SDatabase. Open runs the text and keeps the rows; Edit or
+// Append, SetFieldByName and Post write one row back with bound parameters, an update through
+// the key fields. Values are read with the map rules of the connection.
 class SQuery
 {
 public:
-    SQuery();
-    explicit SQuery(SDatabase *database);
+    explicit SQuery(SDatabase *database = nullptr);
     ~SQuery();
     SQuery(const SQuery &) = delete;
     SQuery &operator=(const SQuery &) = delete;
@@ -53,12 +54,14 @@ public:
 
     SDatabase *Database = nullptr;
     QStringList SQL;
-    QString TablaPrincipal; // the table rows are written back to
+    QString TablaActualizar; // the table that rows are written back to
     std::vector<RCampoPersistente> Campos;
 
+    // A named input parameter of the text, without the ":".
     void ParamByName(const QString &nombre, const QVariant &valor);
+    QVariant Parametro(const QString &nombre) const;
 
-    // Runs the text (connecting the database when needed); fails with EBaseDatos.
+    // Connects the database when it is closed; database failures are EBaseDatos throughout.
     void Open();
     void Close();
     bool Active() const;
@@ -66,15 +69,18 @@ public:
     void First();
     void Next();
 
-    // The current row's value with the connection's map rules applied.
     QVariant FieldByName(const QString &nombre) const;
     void Edit();
     void Append();
     void SetFieldByName(const QString &nombre, const QVariant &valor);
-    // Writes the edited or appended row; fails with EBaseDatos.
     void Post();
 
 private:
     struct RDatos;
+    const RCampoPersistente &Campo(const QString &nombre) const;
+    void ExigirEdicion() const;
+    void ComprobarRequeridos() const;
+    void EscribirActualizacion();
+    void EscribirInsercion();
     std::unique_ptr<RDatos> d;
 };

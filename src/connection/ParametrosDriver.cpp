@@ -1,0 +1,121 @@
+#include "connection/ParametrosDriver.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
+
+#include "comun/EArvelo.h"
+
+namespace {
+bool NecesitaLlaves(const QString &valor)
+{
+    static const QString kEspeciales = QStringLiteral(";{}=");
+    if (valor.isEmpty())
+        return false;
+    if (valor.front().isSpace() || valor.back().isSpace())
+        return true;
+    for (const QChar caracter : kEspeciales)
+        if (valor.contains(caracter))
+            return true;
+    return false;
+}
+
+QString EntreLlaves(QString valor)
+{
+    return QLatin1Char('{') + valor.replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
+}
+
+QString ClaveOdbc(const QString &clave, const QString &valor) { return clave + QLatin1Char('=') + ValorOdbc(valor); }
+
+bool SoloDigitos(const QString &texto)
+{
+    if (texto.isEmpty())
+        return false;
+    for (const QChar caracter : texto)
+        if (caracter < QLatin1Char('0') || caracter > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// QODBC appends user and password to the connection text as they are, so they go in quoted.
+void CredencialesOdbc(QSqlDatabase &conexion, const RDatosDriver &datos)
+{
+    conexion.setUserName(ValorOdbc(datos.Usuario));
+    conexion.setPassword(ValorOdbc(datos.Password));
+    if (datos.SegundosConexion > 0)
+        conexion.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(datos.SegundosConexion));
+}
+} // namespace
+
+RServidor SepararServidor(const QString &servidor)
+{
+    const qsizetype dosPuntos = servidor.lastIndexOf(QLatin1Char(':'));
+    const QString puerto = servidor.mid(dosPuntos + 1);
+    // More than one ":" is an IPv6 address, taken whole.
+    if (dosPuntos < 0 || servidor.indexOf(QLatin1Char(':')) != dosPuntos || !SoloDigitos(puerto))
+        return {servidor, std::nullopt};
+    return {servidor.left(dosPuntos), puerto.toInt()};
+}
+
+QString DriverQt(const QString &driverId)
+{
+    if (driverId == QLatin1String("PG"))
+        return QStringLiteral("QPSQL");
+    if (driverId == QLatin1String("MSSQL") || driverId == QLatin1String("ORA") || driverId == QLatin1String("ORACLE"))
+        return QStringLiteral("QODBC");
+    if (driverId == QLatin1String("SQLITE"))
+        return QStringLiteral("QSQLITE");
+    return {};
+}
+
+QString ValorOdbc(const QString &valor) { return NecesitaLlaves(valor) ? EntreLlaves(valor) : valor; }
+
+QString ValorOpcionPostgres(const QString &valor)
+{
+    QString escapado = valor;
+    escapado.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + escapado + QLatin1Char('\'');
+}
+
+void ConfigurarPostgres(QSqlDatabase &conexion, const RDatosDriver &datos)
+{
+    const RServidor servidor = SepararServidor(datos.Servidor);
+    conexion.setHostName(servidor.Host);
+    if (servidor.Puerto)
+        conexion.setPort(*servidor.Puerto);
+    conexion.setDatabaseName(datos.BaseDatos);
+    conexion.setUserName(datos.Usuario);
+    conexion.setPassword(datos.Password);
+    // QPSQL turns every ";" of the options into a blank, so the quoted name cannot end the option.
+    QStringList opciones{QStringLiteral("application_name=") + ValorOpcionPostgres(datos.Aplicacion)};
+    if (datos.SegundosConexion > 0)
+        opciones << QStringLiteral("connect_timeout=%1").arg(datos.SegundosConexion);
+    conexion.setConnectOptions(opciones.join(QLatin1Char(';')));
+}
+
+void ConfigurarOdbcMssql(QSqlDatabase &conexion, const RDatosDriver &datos, const QString &driverOdbc)
+{
+    const RServidor servidor = SepararServidor(datos.Servidor);
+    QStringList texto{QStringLiteral("DRIVER=") + EntreLlaves(driverOdbc), ClaveOdbc(QStringLiteral("SERVER"), servidor.Host)};
+    if (servidor.Puerto)
+        texto << QStringLiteral("PORT=%1").arg(*servidor.Puerto);
+    texto << ClaveOdbc(QStringLiteral("DATABASE"), datos.BaseDatos) << ClaveOdbc(QStringLiteral("APP"), datos.Aplicacion);
+    conexion.setDatabaseName(texto.join(QLatin1Char(';')));
+    CredencialesOdbc(conexion, datos);
+}
+
+void ConfigurarOdbcOracle(QSqlDatabase &conexion, const RDatosDriver &datos, const QString &driverOdbc)
+{
+    conexion.setDatabaseName(QStringLiteral("DRIVER=") + EntreLlaves(driverOdbc) + QLatin1Char(';') +
+                             ClaveOdbc(QStringLiteral("DBQ"), datos.BaseDatos));
+    CredencialesOdbc(conexion, datos);
+}
+
+void ConfigurarSqlite(QSqlDatabase &conexion, const RDatosDriver &datos)
+{
+    if (datos.BaseDatos.isEmpty())
+        throw EBaseDatos(QStringLiteral("El alias no indica el archivo de la base de datos."));
+    const QString ruta = QFileInfo(datos.BaseDatos).absoluteFilePath();
+    conexion.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(datos.SegundosConexion * 1000));
+    conexion.setDatabaseName(QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+// The values of a parameter list that a driver connects with.
+struct RDatosDriver
+{
+    QString Servidor;
+    QString BaseDatos;
+    QString Usuario;
+    QString Password;
+    QString Aplicacion;
+    int SegundosConexion = 0; // 0: no limit of our own
+};
+
+// A "Server" value: a host, optionally followed by ":" and a port.
+struct RServidor
+{
+    QString Host;
+    std::optional<int> Puerto;
+};
+RServidor SepararServidor(const QString &servidor);
+
+// The Qt driver for a driver identifier in capitals; empty when there is none.
+QString DriverQt(const QString &driverId);
+
+// A value of an ODBC connection text: between braces ("}" doubled) when it holds ";", "{", "}",
+// "=" or blanks at either end, as it is otherwise.
+QString ValorOdbc(const QString &valor);
+
+// A value of a libpq connect option: between single quotes, quotes and backslashes escaped.
+QString ValorOpcionPostgres(const QString &valor);
+
+// Each driver gets every value through its own setter, so no value can add or change another.
+void ConfigurarPostgres(QSqlDatabase &conexion, const RDatosDriver &datos);
+void ConfigurarOdbcMssql(QSqlDatabase &conexion, const RDatosDriver &datos, const QString &driverOdbc);
+void ConfigurarOdbcOracle(QSqlDatabase &conexion, const RDatosDriver &datos, const QString &driverOdbc);
+// The database file is opened for reading and writing, never created.
+void ConfigurarSqlite(QSqlDatabase &conexion, const RDatosDriver &datos);
