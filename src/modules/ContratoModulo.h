@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "platform/Plataforma.h"
+#include "velkor/qmod.h"
+
+// A text as a suite library takes it: an OLE-style string, null when the text is empty, valid
+// while this object lives.
+class TCadenaOle
+{
+public:
+    explicit TCadenaOle(const QString &texto);
+    ~TCadenaOle();
+    TCadenaOle(const TCadenaOle &) = delete;
+    TCadenaOle &operator=(const TCadenaOle &) = delete;
+
+    const char16_t *Puntero() const { return fCadena; }
+
+private:
+    char16_t *fCadena;
+};
+
+// An export of a loaded library as a function of the contract; null when it has none.
+template <typename Funcion> Funcion BuscarExportacion(void *biblioteca, const char *nombre)
+{
+    return reinterpret_cast<Funcion>(Plataforma::Actual().BuscarSimbolo(biblioteca, nombre));
+}
+
+// What a run hands to a module's VlmLoadDll, in the order of its arguments.
+struct RArgumentosCarga
+{
+    uint32_t VentanaAplicacion = 0;
+    QString Protocolo;
+    QString Alias;
+    QString Servidor;
+    QString Usuario;
+    QString Password;
+    QString EmpresaPermisos;
+    QString Parametros;
+    QString VersionFecha;
+};
+
+// Calls VlmLoadDll with the texts as OLE-style strings, freed after the call; gives its window id.
+uint32_t LlamarVlmLoadDll(VlmLoadDllProc cargar, const RArgumentosCarga &argumentos);
+
+// Calls SetParams of the loaded parameters library with the text; nothing when it has no such export.
+void LlamarSetParams(void *biblioteca, const QString &texto);
+
+// The password as the suite's password library enciphers it. Any failure, the library or its
+// export missing included, fails with "No se pudo cifrar la contraseña.".
+QString CifrarContrasena(const QString &password);
+// The same with the library given by name or path.
+QString CifrarContrasenaCon(const QString &biblioteca, const QString &password);

@@ -1,0 +1,50 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScopeGuard>
+
+#include "comun/Texto.h"
+#include "launcher/TFrmArvelo.h"
+#include "modules/TextoPrograma.h"
+#include "settings/TKXmlIniFile.h"
+
+namespace {
+// The box's items become the list and the entry equal to the text, letter case aside, is selected,
+// which shows it as it was stored.
+void MostrarRecientes(QComboBox *caja, const QStringList &recientes, const QString &texto)
+{
+    caja->clear();
+    caja->addItems(recientes);
+    const int indice = caja->findText(texto, Qt::MatchFixedString);
+    caja->setCurrentIndex(indice);
+    if (indice < 0)
+        caja->setEditText(texto);
+}
+} // namespace
+
+void TFrmArvelo::SetTituloPrograma(const QString &texto) { setWindowTitle(TituloPrograma(texto)); }
+
+void TFrmArvelo::EdtQMODExit(QObject *Sender)
+{
+    auto *caja = qobject_cast<QComboBox *>(Sender);
+    if (!caja)
+        caja = cbxQMOD;
+    if (!Recortar(caja->currentText()).isEmpty())
+        caja->setEditText(ConExtensionQmod(caja->currentText()));
+    SetTituloPrograma(caja->currentText());
+}
+
+void TFrmArvelo::cbxQMODExit(QObject *) { SeleccionarPrograma(cbxQMOD->currentText()); }
+
+void TFrmArvelo::SeleccionarPrograma(const QString &texto)
+{
+    if (!EsProgramaAceptable(texto))
+        return;
+    const QString programa = ConExtensionQmod(texto);
+    // The box shows the program and the list even when a step below fails.
+    const auto mostrar = qScopeGuard([&] { MostrarRecientes(cbxQMOD, *FMRUQmod, programa); });
+    SetTituloPrograma(programa);
+    FIniKeyQMOD = QStringLiteral("QMOD_") + NombreBase(programa);
+    if (FIniConfig)
+        EdtParAdic->setText(FIniConfig->ReadString(FIniKeyQMOD, QStringLiteral("PADI"), QString()));
+    ActualizarRecientes(*FMRUQmod, programa);
+}
