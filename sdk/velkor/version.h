@@ -6,9 +6,10 @@
  * at file scope, in one source file of the module:
  *
  *     #include <velkor/version.h>
- *     VELKOR_VERSION(1, 2, 3, 4)
+ *     VELKOR_VERSION(1, 2, 3, 4);
  *
- * The note survives strip and --gc-sections.
+ * The numbers are 16 bits each. The note survives strip and --gc-sections, and is read from the
+ * file without loading it: a library without the note shows an empty version.
  */
 #ifndef VELKOR_VERSION_H
 #define VELKOR_VERSION_H
