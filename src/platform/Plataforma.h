@@ -2,11 +2,15 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The one interface to the operating system. Nothing outside src/platform/ includes an OS header;
 // each operating system has its own implementation beside this file.
@@ -47,4 +51,37 @@ public:
 
     // Desktop: opens a file or a folder with the program the desktop associates with it.
     virtual void AbrirConEscritorio(const QString &ruta) = 0;
+
+    // ---- Window system ----
+    // Window ids are the system's 32-bit ids (X11 window ids here).
+
+    // What the module-window search looks at in a top-level window.
+    struct RDatosVentana
+    {
+        QString Clase;            // the class part of WM_CLASS
+        uint32_t Duenio = 0;      // WM_TRANSIENT_FOR
+        bool Herramienta = false; // a utility, toolbar, menu, dock or splash window
+    };
+
+    // The top-level client windows of the display in stacking order, bottom first.
+    virtual std::vector<uint32_t> VentanasNivelSuperior() const = 0;
+    virtual RDatosVentana DatosVentana(uint32_t ventana) const = 0;
+    // The thickness of the first dock window (the smaller of its width and height); 0 with none.
+    virtual int32_t GrosorBarraTareas() const = 0;
+    // The size of a window's client area; empty when the window is gone.
+    virtual QSize TamanoCliente(uint32_t ventana) const = 0;
+    // Gives a viewable window the keyboard focus; a window that is gone or not viewable is left alone.
+    virtual void EnfocarVentana(uint32_t ventana) = 0;
+    virtual uint32_t VentanaConFoco() const = 0;
+    // Where a window's origin lies in an ancestor's coordinates; none when it is not a descendant.
+    virtual std::optional<QPoint> PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const = 0;
+
+    // For tests and benchmarks: a bare mapped top-level window on a connection of its own, standing
+    // for a module's window; tipo is a _NET_WM_WINDOW_TYPE suffix ("DOCK", "UTILITY"), empty for a
+    // normal window.
+    virtual uint32_t CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio = 0,
+                                        const QString &tipo = {}) = 0;
+    virtual void DestruirVentanaPrueba(uint32_t ventana) = 0;
+    // Waits until a top-level window of the process is mapped; false when the time runs out first.
+    virtual bool EsperarVentanaDeProceso(qint64 proceso, int milisegundos) = 0;
 };

@@ -27,4 +27,17 @@ public:
     QStringList DireccionesIPv4() const override;
 
     void AbrirConEscritorio(const QString &ruta) override;
+
+    // Window system (x11/).
+    std::vector<uint32_t> VentanasNivelSuperior() const override;
+    RDatosVentana DatosVentana(uint32_t ventana) const override;
+    int32_t GrosorBarraTareas() const override;
+    QSize TamanoCliente(uint32_t ventana) const override;
+    void EnfocarVentana(uint32_t ventana) override;
+    uint32_t VentanaConFoco() const override;
+    std::optional<QPoint> PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const override;
+    uint32_t CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio,
+                                const QString &tipo) override;
+    void DestruirVentanaPrueba(uint32_t ventana) override;
+    bool EsperarVentanaDeProceso(qint64 proceso, int milisegundos) override;
 };

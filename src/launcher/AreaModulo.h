@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "launcher/RRectangulo.h"
+
+// The sizing rules of the main window and of the hosting area, without a widget in them.
+
+// The room a hosted module window gets, and where the scroll-range marker goes (none when the
+// module's window is not shown in the launcher).
+struct RAreaModulo
+{
+    int32_t Alto = 0;
+    int32_t Ancho = 0;
+    std::optional<QPoint> Marcador;
+};
+
+// cliente: the hosting area's client size; rect: the module window's captured client rectangle.
+RAreaModulo CalcularArea(QSize cliente, const RRectangulo &rect, bool mostrarEnVentana);
+
+// The class-name prefix of a module's window: "TFrm" + the program's file name, every occurrence
+// of its extension removed, without its first character.
+QString ClaseFormulario(const QString &textoPrograma);
+
+// Whether name begins with prefix, letters compared by the ASCII upper-case rule only.
+bool ComienzaCon(const QString &nombre, const QString &prefijo);
+
+// Outer-size limits of the main window for a display mode; a maximum of 0 means none.
+struct RLimitesVentana
+{
+    QSize Minimo;
+    QSize Maximo;
+};
+RLimitesVentana LimitesVentana(bool mostrarEnVentana, bool opcionesVisibles);
+
+// The outer height that takes the window down to the taskbar, never below the minimum.
+int32_t AltoHastaBarraTareas(int32_t altoPantalla, int32_t grosorBarra, int32_t origenClienteY, int32_t altoMinimo);

@@ -1,0 +1,183 @@
+#include "launcher/Hospedaje.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QWindow>
+
+#include "comun/EArvelo.h"
+#include "launcher/AreaModulo.h"
+#include "launcher/TCajaDesplazable.h"
+#include "launcher/TComboAlias.h"
+#include "launcher/TFrmArvelo.h"
+#include "platform/Plataforma.h"
+
+namespace {
+// The id of the module window a hosting widget stands for, and whether it wraps a foreign window.
+constexpr char kVentana[] = "arveloVentanaHospedada";
+constexpr char kExtranjera[] = "arveloVentanaExtranjera";
+
+uint32_t VentanaDe(const QWidget *control) { return control->property(kVentana).toUInt(); }
+
+// The first control inside that takes the focus by tab or click, when the module set none.
+QWidget *DestinoFoco(QWidget *hospedado)
+{
+    if (QWidget *ultimo = hospedado->focusWidget())
+        return ultimo;
+    for (QWidget *hijo : hospedado->findChildren<QWidget *>())
+        if (hijo->isVisibleTo(hospedado) && hijo->isEnabled() && (hijo->focusPolicy() & Qt::ClickFocus))
+            return hijo;
+    return hospedado;
+}
+
+// Takes the window into the area: a widget of this process keeps being a widget, re-parented;
+// a window of another connection gets a container that holds it.
+QWidget *TomarVentana(uint32_t ventana, QWidget *contenido)
+{
+    if (QWidget *propio = QWidget::find(ventana)) {
+        QWidget *modulo = propio->window();
+        modulo->setProperty(kVentana, ventana);
+        modulo->setParent(contenido);
+        modulo->setWindowFlags(Qt::Widget);
+        return modulo;
+    }
+    QWindow *extranjera = QWindow::fromWinId(ventana);
+    if (!extranjera)
+        throw EArvelo(QStringLiteral("No se puede tomar la ventana %1").arg(ventana));
+    const QSize tamano = Plataforma::Actual().TamanoCliente(ventana);
+    QWidget *contenedor = QWidget::createWindowContainer(extranjera, contenido);
+    contenedor->setProperty(kVentana, ventana);
+    contenedor->setProperty(kExtranjera, true);
+    contenedor->resize(tamano);
+    return contenedor;
+}
+} // namespace
+
+bool EsVentanaHospedada(const QWidget *control) { return VentanaDe(control) != 0; }
+
+QWidget *WidgetHospedado(const TCajaDesplazable *area, uint32_t ventana)
+{
+    if (ventana == 0)
+        return nullptr;
+    for (QObject *hijo : area->Contenido()->children()) {
+        auto *control = qobject_cast<QWidget *>(hijo);
+        if (control && VentanaDe(control) == ventana)
+            return control;
+    }
+    return nullptr;
+}
+
+void EnfocarHospedado(QWidget *hospedado)
+{
+    if (hospedado->property(kExtranjera).toBool())
+        Plataforma::Actual().EnfocarVentana(VentanaDe(hospedado));
+    else
+        DestinoFoco(hospedado)->setFocus(Qt::MouseFocusReason);
+}
+
+void TFrmArvelo::MostrarInfoEjecucion(const QString &programa, const QString &version)
+{
+    PnlOpts->hide();
+    try {
+        LblCodProg->setText(programa);
+        LblVersion->setText(version);
+        LblAlias->setText(CbxAlias->currentText());
+        LblUser->setText(EdtUsuario->text());
+        LblCodEmpr->setText(EdtCodEmpr->text());
+        LblInfoAdic->setText(EdtParAdic->text());
+    } catch (...) {
+        // The window is sized for its new state whatever happened to the captions.
+        AjustarVentana();
+        throw;
+    }
+    AjustarVentana();
+}
+
+void TFrmArvelo::AjustarTamanoModulo(TCajaDesplazable *area)
+{
+    // With no library loaded there is nothing to look in.
+    if (!FPrCambiarTamano && HdlModulo)
+        FPrCambiarTamano =
+            reinterpret_cast<CambiarTamanoProc>(Plataforma::Actual().BuscarSimbolo(HdlModulo, "CambiarTamano"));
+    if (FPrCambiarTamano) {
+        int32_t alto = 0;
+        int32_t ancho = 0;
+        CalcularAreaModulo(area, alto, ancho);
+        FPrCambiarTamano(alto, ancho);
+    }
+    // Resize and paint handlers, this one among them, may run again in here: each step above
+    // reads what it needs afresh, so a nested run finds the state as it is now.
+    QCoreApplication::processEvents();
+}
+
+void TFrmArvelo::CalcularAreaModulo(TCajaDesplazable *area, int32_t &alto, int32_t &ancho)
+{
+    const bool mostrarEnVentana = MniShowFrmEmb->isChecked();
+    if (!mostrarEnVentana && RectFrmModulo.Width() == 0 && RectFrmModulo.Height() == 0 && FFrmHandle != 0) {
+        const QSize tamano = Plataforma::Actual().TamanoCliente(FFrmHandle);
+        RectFrmModulo = {0, 0, tamano.width(), tamano.height()};
+    }
+    const RAreaModulo espacio = CalcularArea(area->viewport()->size(), RectFrmModulo, mostrarEnVentana);
+    if (espacio.Marcador)
+        LblOffset->move(*espacio.Marcador);
+    alto = espacio.Alto;
+    ancho = espacio.Ancho;
+}
+
+void TFrmArvelo::MostrarFormulario(uint32_t ventana)
+{
+    try {
+        HdlFrmModulo = ventana;
+        if (ventana == 0) {
+            ClaseFormBuscada = ClaseFormulario(cbxQMOD->currentText());
+            for (const uint32_t candidata : Plataforma::Actual().VentanasNivelSuperior())
+                BuscarVentanaProc(candidata);
+        }
+        if (const uint32_t encontrada = HdlFrmModulo; encontrada != 0)
+            IncrustarFormulario(encontrada, SbxFrmQMOD);
+    } catch (const std::exception &error) {
+        throw EArvelo(QStringLiteral("Error al mostrar el formulario. Error: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+bool TFrmArvelo::BuscarVentanaProc(uint32_t ventana)
+{
+    const Plataforma::RDatosVentana datos = Plataforma::Actual().DatosVentana(ventana);
+    if (datos.Duenio != 0 || datos.Herramienta)
+        return true;
+    // Class names are read into espacio for 128 characters.
+    if (ComienzaCon(datos.Clase.left(128), ClaseFormBuscada))
+        HdlFrmModulo = ventana;
+    return true;
+}
+
+void TFrmArvelo::IncrustarFormulario(uint32_t ventana, TCajaDesplazable *area)
+{
+    // No caption or frame to clear: under X11 the frame belongs to the window manager, and a
+    // child window has none.
+    const QSize tamano = Plataforma::Actual().TamanoCliente(ventana);
+    RectFrmModulo = {0, 0, tamano.width(), tamano.height()};
+    // No thread input to attach: X11 keeps one input focus per display, and clicks on the hosted
+    // window hand it over explicitly (see EnfocarHospedado).
+    QWidget *hospedado = TomarVentana(ventana, area->Contenido());
+    // No keyboard-cue state to reset: X11 has no such window state.
+    hospedado->show();
+    hospedado->repaint();
+    UbicarFormulario(ventana, area);
+}
+
+void TFrmArvelo::UbicarFormulario(uint32_t ventana, TCajaDesplazable *area)
+{
+    // No clip-children style to add: Qt and X11 never draw a parent over its child windows.
+    if (QWidget *hospedado = WidgetHospedado(area, ventana)) {
+        hospedado->move(8, 8);
+        activateWindow();
+        EnfocarHospedado(hospedado);
+    }
+    AjustarTamanoModulo(area);
+}
+
+void TFrmArvelo::SbxFrmQMODResize(QObject *) { UbicarFormulario(HdlFrmModulo, SbxFrmQMOD); }

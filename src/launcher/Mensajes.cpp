@@ -1,0 +1,10 @@
+#include <QMessageBox>
+
+#include "comun/Texto.h"
+#include "comun/Titulo.h"
+#include "launcher/TFrmArvelo.h"
+
+void TFrmArvelo::MostrarError(const QString &mensaje)
+{
+    QMessageBox::critical(this, TituloAplicacion(), ConPuntoFinal(mensaje), QMessageBox::Ok);
+}

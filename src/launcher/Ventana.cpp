@@ -1,0 +1,66 @@
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QToolButton>
+
+#include "launcher/AreaModulo.h"
+#include "launcher/TBarraEstado.h"
+#include "launcher/TCajaDesplazable.h"
+#include "launcher/TFrmArvelo.h"
+#include "platform/Plataforma.h"
+
+namespace {
+// The window manager's frame around the client area; none without a window manager.
+QSize Marco(const QWidget *ventana) { return ventana->frameGeometry().size() - ventana->geometry().size(); }
+
+QSize ClienteDeExterior(const QWidget *ventana, QSize exterior)
+{
+    return exterior.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : exterior - Marco(ventana);
+}
+} // namespace
+
+void TFrmArvelo::FormResize(QObject *)
+{
+    int fijos = 0;
+    for (int panel = 0; panel < 4; ++panel)
+        fijos += SbMain->Panels[static_cast<size_t>(panel)].Ancho;
+    SbMain->EstablecerAncho(4, SbMain->width() - fijos - 150);
+}
+
+void TFrmArvelo::btnOptsClick(QObject *)
+{
+    const QPoint esquina = btnOpts->mapToGlobal(QPoint(0, 0));
+    ppmOpts->popup(QPoint(esquina.x(), esquina.y() + btnOpts->height()));
+}
+
+void TFrmArvelo::btnSalirClick(QObject *) { close(); }
+
+void TFrmArvelo::MniShowFrmEmbClick(QObject *) { AjustarVentana(); }
+
+void TFrmArvelo::AjustarVentana()
+{
+    const bool mostrarEnVentana = MniShowFrmEmb->isChecked();
+    const RLimitesVentana limites = LimitesVentana(mostrarEnVentana, !PnlOpts->isHidden());
+    setMinimumSize(ClienteDeExterior(this, limites.Minimo));
+    setMaximumSize(ClienteDeExterior(this, limites.Maximo));
+    if (mostrarEnVentana) {
+        const int32_t alto =
+            AltoHastaBarraTareas(QGuiApplication::primaryScreen()->geometry().height(), GrosorBarraTareas(),
+                                 mapToGlobal(QPoint(0, 0)).y(), limites.Minimo.height());
+        resize(width(), alto - Marco(this).height());
+    } else {
+        resize(ClienteDeExterior(this, limites.Minimo));
+    }
+}
+
+int32_t TFrmArvelo::GrosorBarraTareas() { return Plataforma::Actual().GrosorBarraTareas(); }
+
+void TFrmArvelo::MostrarCargando()
+{
+    PnlLoading->move(SbxFrmQMOD->width() / 2 - PnlLoading->width() / 2,
+                     SbxFrmQMOD->height() / 2 - PnlLoading->height() / 2);
+    PnlLoading->raise();
+    PnlLoading->show();
+}

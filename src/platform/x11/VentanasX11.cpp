@@ -1,0 +1,323 @@
+#include "platform/posix/PlataformaLinux.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include "comun/EArvelo.h"
+
+namespace {
+
+template <typename T> using Respuesta = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T> Respuesta<T> Tomar(T *respuesta) { return Respuesta<T>(respuesta, &std::free); }
+
+// The launcher's own connection, the one Qt draws with, so requests and Qt's stay in order.
+xcb_connection_t *ConexionQt()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11)
+        throw EArvelo(QStringLiteral("El sistema de ventanas no es X11."));
+    return x11->connection();
+}
+
+xcb_window_t Raiz(xcb_connection_t *conexion) { return xcb_setup_roots_iterator(xcb_get_setup(conexion)).data->root; }
+
+xcb_atom_t Atomo(xcb_connection_t *conexion, const QByteArray &nombre)
+{
+    // Atoms belong to the server, so one table serves every connection.
+    static QMutex cerrojo;
+    static QHash<QByteArray, xcb_atom_t> atomos;
+    QMutexLocker bloqueo(&cerrojo);
+    if (const auto encontrado = atomos.constFind(nombre); encontrado != atomos.cend())
+        return *encontrado;
+    auto respuesta = Tomar(xcb_intern_atom_reply(
+        conexion, xcb_intern_atom(conexion, 0, static_cast<uint16_t>(nombre.size()), nombre.constData()), nullptr));
+    const xcb_atom_t atomo = respuesta ? respuesta->atom : xcb_atom_t{XCB_ATOM_NONE};
+    atomos.insert(nombre, atomo);
+    return atomo;
+}
+
+xcb_get_property_cookie_t PedirPropiedad(xcb_connection_t *conexion, xcb_window_t ventana, xcb_atom_t propiedad,
+                                         xcb_atom_t tipo)
+{
+    return xcb_get_property(conexion, 0, ventana, propiedad, tipo, 0, 1024);
+}
+
+template <typename T> std::vector<T> Valores(xcb_get_property_reply_t *respuesta)
+{
+    if (!respuesta || respuesta->format != sizeof(T) * 8)
+        return {};
+    const auto *datos = static_cast<const T *>(xcb_get_property_value(respuesta));
+    return std::vector<T>(datos, datos + xcb_get_property_value_length(respuesta) / static_cast<int>(sizeof(T)));
+}
+
+std::vector<uint32_t> Hijas(xcb_connection_t *conexion, xcb_window_t ventana)
+{
+    auto arbol = Tomar(xcb_query_tree_reply(conexion, xcb_query_tree(conexion, ventana), nullptr));
+    if (!arbol)
+        return {};
+    const xcb_window_t *hijas = xcb_query_tree_children(arbol.get());
+    return std::vector<uint32_t>(hijas, hijas + xcb_query_tree_children_length(arbol.get()));
+}
+
+bool TieneClase(xcb_connection_t *conexion, xcb_window_t ventana)
+{
+    auto respuesta =
+        Tomar(xcb_get_property_reply(conexion, PedirPropiedad(conexion, ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING), nullptr));
+    return respuesta && respuesta->type != XCB_ATOM_NONE;
+}
+
+// A window manager puts each client inside a frame of its own: the client is the window below
+// that carries WM_CLASS. Without a frame the window is its own client.
+xcb_window_t ClienteDe(xcb_connection_t *conexion, xcb_window_t ventana, int profundidad = 3)
+{
+    if (TieneClase(conexion, ventana) || profundidad == 0)
+        return ventana;
+    for (const uint32_t hija : Hijas(conexion, ventana)) {
+        const xcb_window_t cliente = ClienteDe(conexion, hija, profundidad - 1);
+        if (TieneClase(conexion, cliente))
+            return cliente;
+    }
+    return ventana;
+}
+
+std::vector<uint32_t> ListaClientesApilada(xcb_connection_t *conexion)
+{
+    auto respuesta = Tomar(xcb_get_property_reply(
+        conexion,
+        PedirPropiedad(conexion, Raiz(conexion), Atomo(conexion, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW),
+        nullptr));
+    return Valores<uint32_t>(respuesta.get());
+}
+
+std::vector<uint32_t> NivelSuperior(xcb_connection_t *conexion)
+{
+    // A window manager that keeps the list knows about clients that sit deep inside frames.
+    if (auto clientes = ListaClientesApilada(conexion); !clientes.empty())
+        return clientes;
+    std::vector<uint32_t> ventanas = Hijas(conexion, Raiz(conexion));
+    for (uint32_t &ventana : ventanas)
+        ventana = ClienteDe(conexion, ventana);
+    return ventanas;
+}
+
+bool EsTipoHerramienta(xcb_connection_t *conexion, const std::vector<uint32_t> &tipos)
+{
+    static const QByteArray herramientas[] = {"_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR",
+                                              "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DOCK",
+                                              "_NET_WM_WINDOW_TYPE_SPLASH"};
+    return std::any_of(std::begin(herramientas), std::end(herramientas), [&](const QByteArray &nombre) {
+        return std::find(tipos.begin(), tipos.end(), Atomo(conexion, nombre)) != tipos.end();
+    });
+}
+
+std::vector<uint32_t> TiposVentana(xcb_connection_t *conexion, xcb_window_t ventana)
+{
+    auto respuesta = Tomar(xcb_get_property_reply(
+        conexion, PedirPropiedad(conexion, ventana, Atomo(conexion, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM), nullptr));
+    return Valores<uint32_t>(respuesta.get());
+}
+
+std::optional<QRect> Geometria(xcb_connection_t *conexion, xcb_window_t ventana)
+{
+    auto respuesta = Tomar(xcb_get_geometry_reply(conexion, xcb_get_geometry(conexion, ventana), nullptr));
+    if (!respuesta)
+        return std::nullopt;
+    return QRect(respuesta->x, respuesta->y, respuesta->width, respuesta->height);
+}
+
+bool EsVisible(xcb_connection_t *conexion, xcb_window_t ventana)
+{
+    auto atributos =
+        Tomar(xcb_get_window_attributes_reply(conexion, xcb_get_window_attributes(conexion, ventana), nullptr));
+    return atributos && atributos->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool EsDelProceso(xcb_connection_t *conexion, xcb_window_t ventana, qint64 proceso)
+{
+    const xcb_window_t cliente = ClienteDe(conexion, ventana);
+    auto respuesta = Tomar(xcb_get_property_reply(
+        conexion, PedirPropiedad(conexion, cliente, Atomo(conexion, "_NET_WM_PID"), XCB_ATOM_CARDINAL), nullptr));
+    const auto valores = Valores<uint32_t>(respuesta.get());
+    return !valores.empty() && valores.front() == static_cast<uint32_t>(proceso);
+}
+
+// Test windows live on a connection of their own, as a module's windows may.
+xcb_connection_t *ConexionPruebas()
+{
+    static xcb_connection_t *conexion = [] {
+        xcb_connection_t *nueva = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(nueva))
+            throw EArvelo(QStringLiteral("No se pudo abrir una conexión con el servidor X."));
+        return nueva;
+    }();
+    return conexion;
+}
+
+void Sincronizar(xcb_connection_t *conexion)
+{
+    std::free(xcb_get_input_focus_reply(conexion, xcb_get_input_focus(conexion), nullptr));
+}
+
+void PonerPropiedad(xcb_connection_t *conexion, xcb_window_t ventana, xcb_atom_t propiedad, xcb_atom_t tipo,
+                    uint8_t formato, uint32_t elementos, const void *datos)
+{
+    xcb_change_property(conexion, XCB_PROP_MODE_REPLACE, ventana, propiedad, tipo, formato, elementos, datos);
+}
+
+} // namespace
+
+std::vector<uint32_t> PlataformaLinux::VentanasNivelSuperior() const { return NivelSuperior(ConexionQt()); }
+
+Plataforma::RDatosVentana PlataformaLinux::DatosVentana(uint32_t ventana) const
+{
+    xcb_connection_t *conexion = ConexionQt();
+    const auto pedidoClase = PedirPropiedad(conexion, ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    const auto pedidoDuenio = PedirPropiedad(conexion, ventana, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+    auto clase = Tomar(xcb_get_property_reply(conexion, pedidoClase, nullptr));
+    auto duenio = Tomar(xcb_get_property_reply(conexion, pedidoDuenio, nullptr));
+
+    RDatosVentana datos;
+    // WM_CLASS holds the instance name and then the class name, each ending in a zero byte.
+    const auto texto = Valores<char>(clase.get());
+    const auto finInstancia = std::find(texto.begin(), texto.end(), '\0');
+    if (finInstancia != texto.end())
+        datos.Clase = QString::fromLatin1(&*finInstancia + 1, std::find(finInstancia + 1, texto.end(), '\0') - finInstancia - 1);
+    const auto duenios = Valores<uint32_t>(duenio.get());
+    datos.Duenio = duenios.empty() ? 0 : duenios.front();
+    datos.Herramienta = EsTipoHerramienta(conexion, TiposVentana(conexion, ventana));
+    return datos;
+}
+
+int32_t PlataformaLinux::GrosorBarraTareas() const
+{
+    xcb_connection_t *conexion = ConexionQt();
+    const xcb_atom_t dock = Atomo(conexion, "_NET_WM_WINDOW_TYPE_DOCK");
+    for (const uint32_t ventana : NivelSuperior(conexion)) {
+        const auto tipos = TiposVentana(conexion, ventana);
+        if (std::find(tipos.begin(), tipos.end(), dock) == tipos.end())
+            continue;
+        const auto geometria = Geometria(conexion, ventana);
+        return geometria ? std::min(geometria->width(), geometria->height()) : 0;
+    }
+    return 0;
+}
+
+QSize PlataformaLinux::TamanoCliente(uint32_t ventana) const
+{
+    const auto geometria = Geometria(ConexionQt(), ventana);
+    return geometria ? geometria->size() : QSize();
+}
+
+void PlataformaLinux::EnfocarVentana(uint32_t ventana)
+{
+    xcb_connection_t *conexion = ConexionQt();
+    // Focusing a window that is not viewable is an error of the server; skip it instead.
+    if (!EsVisible(conexion, ventana))
+        return;
+    xcb_set_input_focus(conexion, XCB_INPUT_FOCUS_PARENT, ventana, XCB_CURRENT_TIME);
+    xcb_flush(conexion);
+}
+
+uint32_t PlataformaLinux::VentanaConFoco() const
+{
+    xcb_connection_t *conexion = ConexionQt();
+    auto foco = Tomar(xcb_get_input_focus_reply(conexion, xcb_get_input_focus(conexion), nullptr));
+    return foco ? foco->focus : 0;
+}
+
+std::optional<QPoint> PlataformaLinux::PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const
+{
+    xcb_connection_t *conexion = ConexionQt();
+    QPoint posicion;
+    xcb_window_t actual = ventana;
+    while (actual != antecesor) {
+        auto arbol = Tomar(xcb_query_tree_reply(conexion, xcb_query_tree(conexion, actual), nullptr));
+        const auto geometria = Geometria(conexion, actual);
+        if (!arbol || !geometria || arbol->parent == XCB_WINDOW_NONE)
+            return std::nullopt;
+        posicion += geometria->topLeft();
+        actual = arbol->parent;
+    }
+    return posicion;
+}
+
+uint32_t PlataformaLinux::CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio,
+                                             const QString &tipo)
+{
+    xcb_connection_t *conexion = ConexionPruebas();
+    const xcb_screen_t *pantalla = xcb_setup_roots_iterator(xcb_get_setup(conexion)).data;
+    const xcb_window_t ventana = xcb_generate_id(conexion);
+    const uint32_t fondo = pantalla->white_pixel;
+    xcb_create_window(conexion, XCB_COPY_FROM_PARENT, ventana, pantalla->root, static_cast<int16_t>(geometria.x()),
+                      static_cast<int16_t>(geometria.y()), static_cast<uint16_t>(geometria.width()),
+                      static_cast<uint16_t>(geometria.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      pantalla->root_visual, XCB_CW_BACK_PIXEL, &fondo);
+    const QByteArray claseWm = "prueba\0" + clase.toLatin1() + '\0';
+    PonerPropiedad(conexion, ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, static_cast<uint32_t>(claseWm.size()),
+                   claseWm.constData());
+    if (duenio)
+        PonerPropiedad(conexion, ventana, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &duenio);
+    if (!tipo.isEmpty()) {
+        const xcb_atom_t atomoTipo = Atomo(conexion, "_NET_WM_WINDOW_TYPE_" + tipo.toLatin1());
+        PonerPropiedad(conexion, ventana, Atomo(conexion, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &atomoTipo);
+    }
+    xcb_map_window(conexion, ventana);
+    // Once the server has answered, every other connection sees the window.
+    Sincronizar(conexion);
+    return ventana;
+}
+
+void PlataformaLinux::DestruirVentanaPrueba(uint32_t ventana)
+{
+    xcb_connection_t *conexion = ConexionPruebas();
+    xcb_destroy_window(conexion, ventana);
+    Sincronizar(conexion);
+}
+
+bool PlataformaLinux::EsperarVentanaDeProceso(qint64 proceso, int milisegundos)
+{
+    xcb_connection_t *conexion = ConexionPruebas();
+    const xcb_window_t raiz = Raiz(conexion);
+    const uint32_t mascara = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conexion, raiz, XCB_CW_EVENT_MASK, &mascara);
+    Sincronizar(conexion);
+    const auto apagar = [&] {
+        const uint32_t ninguna = 0;
+        xcb_change_window_attributes(conexion, raiz, XCB_CW_EVENT_MASK, &ninguna);
+        Sincronizar(conexion);
+        while (auto *evento = xcb_poll_for_event(conexion))
+            std::free(evento);
+    };
+    // The window may have been mapped before the watch began.
+    for (const uint32_t ventana : Hijas(conexion, raiz))
+        if (EsVisible(conexion, ventana) && EsDelProceso(conexion, ventana, proceso)) {
+            apagar();
+            return true;
+        }
+    const QDeadlineTimer plazo(milisegundos);
+    pollfd espera{xcb_get_file_descriptor(conexion), POLLIN, 0};
+    for (;;) {
+        while (auto evento = Tomar(xcb_poll_for_event(conexion))) {
+            if ((evento->response_type & 0x7f) != XCB_MAP_NOTIFY)
+                continue;
+            const auto *mapeo = reinterpret_cast<const xcb_map_notify_event_t *>(evento.get());
+            if (EsDelProceso(conexion, mapeo->window, proceso)) {
+                apagar();
+                return true;
+            }
+        }
+        if (::poll(&espera, 1, static_cast<int>(plazo.remainingTime())) <= 0) {
+            apagar();
+            return false;
+        }
+    }
+}
