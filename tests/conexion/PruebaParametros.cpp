@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "comun/EArvelo.h"
+#include "connection/ConexionAlias.h"
+#include "connection/ParametrosDriver.h"
+#include "settings/TLectorIni.h"
+
+namespace {
+struct RCasoParametros
+{
+    const char *Seccion;
+    QStringList Esperadas;
+};
+
+const TLectorIni kArchivo = TLectorIni::DesdeTexto(QStringLiteral(
+    "[PG]\nDriverID=pg\nServer=db1:5433\nDatabase=ventas\n"
+    "[MS]\ndriverid=mssql\nSERVER=sql1\nDATABASE=ventas\n"
+    "[ORA]\nDriverID=ORA\nServer=error\nDatabase=TNS1\n"
+    "[ORACLE]\nDriverID=Oracle\nDatabase=TNS2\n"
+    "[SQLITE]\nDriverID=SQLITE\nServer=\nDatabase=/datos/v.db\n"
+    "[MAYUS]\nDriverID=ERROR\nServer=s\nDatabase=d\n"
+    "[SINDRIVER]\nServer=s\nDatabase=d\n"
+    "[SINSERVER]\nDriverID=PG\nDatabase=d\n"
+    "[SINBASE]\nDriverID=ORA\nServer=s\n"
+    "[DRIVERERROR]\nDriverID=error\nServer=s\nDatabase=d\n"
+    "[SERVERERROR]\nDriverID=MSSQL\nServer=error\nDatabase=d\n"
+    "[BASEERROR]\nDriverID=PG\nServer=s\nDatabase=error\n"));
+
+QStringList Lineas(const QString &seccion)
+{
+    return ParametrosAlias(kArchivo, seccion, QStringLiteral("Ana"), QStringLiteral("a;Server=x"),
+                           QStringLiteral("Arvelo"));
+}
+} // namespace
+
+TEST(ParametrosAlias, UnaLineaPorParametroYElDriverEnMayusculas)
+{
+    const QStringList finales{QStringLiteral("User_Name=Ana"), QStringLiteral("Password=a;Server=x"),
+                              QStringLiteral("ApplicationName=Arvelo")};
+    const RCasoParametros casos[] = {
+        {"PG", QStringList{"DriverID=PG", "Server=db1:5433", "Database=ventas"} + finales},
+        {"MS", QStringList{"DriverID=MSSQL", "Server=sql1", "Database=ventas"} + finales},
+        // Oracle aliases have no server: the key is not even read, so "error" there does not count.
+        {"ORA", QStringList{"DriverID=ORA", "Database=TNS1"} + finales},
+        {"ORACLE", QStringList{"DriverID=ORACLE", "Database=TNS2"} + finales},
+        {"SQLITE", QStringList{"DriverID=SQLITE", "Server=", "Database=/datos/v.db"} + finales},
+        {"MAYUS", QStringList{"DriverID=ERROR", "Server=s", "Database=d"} + finales},
+    };
+    for (const RCasoParametros &caso : casos)
+        EXPECT_EQ(Lineas(QString::fromLatin1(caso.Seccion)), caso.Esperadas) << caso.Seccion;
+}
+
+TEST(ParametrosAlias, ClaveFaltanteOErrorFallaConElNombreDelAlias)
+{
+    for (const char *seccion : {"SINDRIVER", "SINSERVER", "SINBASE", "DRIVERERROR", "SERVERERROR", "BASEERROR", "NOESTA"}) {
+        try {
+            Lineas(QString::fromLatin1(seccion));
+            ADD_FAILURE() << seccion;
+        } catch (const EArvelo &error) {
+            EXPECT_EQ(error.Mensaje(), QStringLiteral("Error al leer el alias \"%1\"").arg(QString::fromLatin1(seccion)));
+        }
+    }
+}
+
+TEST(ValorOdbc, LlavesSoloCuandoHacenFalta)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"simple", "simple"},    {"", ""},          {"a;PWD=b", "{a;PWD=b}"}, {"x=y", "{x=y}"},
+        {"{abc}", "{{abc}}}"},   {"a}b", "{a}}b}"}, {" lado", "{ lado}"},     {"lado\t", "{lado\t}"},
+        {"en medio", "en medio"},
+    };
+    for (const auto &[valor, esperado] : casos)
+        EXPECT_EQ(ValorOdbc(QString::fromUtf8(valor)), QString::fromUtf8(esperado)) << valor;
+}
+
+TEST(ValorOpcionPostgres, ComillasYBarrasEscapadas)
+{
+    EXPECT_EQ(ValorOpcionPostgres(QStringLiteral("Arvelo")), QStringLiteral("'Arvelo'"));
+    EXPECT_EQ(ValorOpcionPostgres(QStringLiteral("a b' c\\")), QStringLiteral("'a b\\' c\\\\'"));
+}
+
+TEST(SepararServidor, PuertoSoloTrasUnUnicoDosPuntos)
+{
+    EXPECT_EQ(SepararServidor(QStringLiteral("db1:5433")).Host, QStringLiteral("db1"));
+    EXPECT_EQ(SepararServidor(QStringLiteral("db1:5433")).Puerto, 5433);
+    EXPECT_FALSE(SepararServidor(QStringLiteral("db1")).Puerto.has_value());
+    EXPECT_FALSE(SepararServidor(QStringLiteral("db1:abc")).Puerto.has_value());
+    EXPECT_EQ(SepararServidor(QStringLiteral("::1")).Host, QStringLiteral("::1"));
+}
+
+TEST(DriverQt, UnoPorIdentificadorYNingunoParaLosDemas)
+{
+    EXPECT_EQ(DriverQt(QStringLiteral("PG")), QStringLiteral("QPSQL"));
+    EXPECT_EQ(DriverQt(QStringLiteral("MSSQL")), QStringLiteral("QODBC"));
+    EXPECT_EQ(DriverQt(QStringLiteral("ORA")), QStringLiteral("QODBC"));
+    EXPECT_EQ(DriverQt(QStringLiteral("ORACLE")), QStringLiteral("QODBC"));
+    EXPECT_EQ(DriverQt(QStringLiteral("SQLITE")), QStringLiteral("QSQLITE"));
+    EXPECT_TRUE(DriverQt(QStringLiteral("DB2")).isEmpty());
+}
