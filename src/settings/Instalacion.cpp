@@ -2,17 +2,11 @@
 
 #include "comun/EArvelo.h"
 #include "platform/Plataforma.h"
+#include "settings/CarpetaConfig.h"
 #include "settings/TLectorIni.h"
 
 namespace {
 const QString kSeccion = QStringLiteral("Instalacion");
-
-QString ConBarraFinal(QString carpeta)
-{
-    if (!carpeta.endsWith(QLatin1Char('/')))
-        carpeta += QLatin1Char('/');
-    return carpeta;
-}
 
 QString LeerObligatorio(const TLectorIni &ini, const QString &ruta, const QString &clave)
 {

@@ -1,0 +1,60 @@
+// Load, one write and a save of the settings file, beside pugixml's own parse and save of the same
+// file, for files of growing size.
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include "settings/TKXmlIniFile.h"
+
+namespace {
+constexpr int kClavesPorSeccion = 10;
+
+// A settings file of the given number of keys, ten to a section, as the launcher writes it.
+QString PrepararArchivo(const QTemporaryDir &carpeta, int claves)
+{
+    const QString ruta = carpeta.filePath(QStringLiteral("Arvelo%1.xml").arg(claves));
+    if (QFile::exists(ruta))
+        return ruta;
+    TKXmlIniFile ajustes(ruta);
+    for (int i = 0; i < claves; ++i)
+        ajustes.WriteString(QStringLiteral("ALIA_Alias %1").arg(i / kClavesPorSeccion), QStringLiteral("CLAVE%1").arg(i),
+                            QStringLiteral("valor de la clave %1").arg(i));
+    ajustes.UpdateFile();
+    return ruta;
+}
+
+QTemporaryDir &Carpeta()
+{
+    static QTemporaryDir carpeta;
+    return carpeta;
+}
+
+void CargarEscribirGuardar(benchmark::State &estado)
+{
+    const QString ruta = PrepararArchivo(Carpeta(), static_cast<int>(estado.range(0)));
+    for (auto _ : estado) {
+        TKXmlIniFile ajustes(ruta);
+        ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("QMOD"), QStringLiteral("vta001.qmod"));
+    } // releasing the settings saves them
+    estado.SetComplexityN(estado.range(0));
+}
+
+void PugixmlLeerYGuardar(benchmark::State &estado)
+{
+    const QString ruta = PrepararArchivo(Carpeta(), static_cast<int>(estado.range(0)));
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const QByteArray copia = nombre + ".pugixml";
+    for (auto _ : estado) {
+        pugi::xml_document documento;
+        documento.load_file(nombre.constData(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        documento.save_file(copia.constData(), "  ", pugi::format_indent | pugi::format_no_declaration);
+    }
+    estado.SetComplexityN(estado.range(0));
+}
+} // namespace
+
+BENCHMARK(CargarEscribirGuardar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(PugixmlLeerYGuardar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,41 @@
+#include "settings/CarpetaConfig.h"
+
+#include <QFileInfo>
+
+#include "comun/Texto.h"
+#include "platform/Plataforma.h"
+
+namespace {
+// The first of the user's data folders that is set and not blank; empty when none is.
+QString CarpetaDatosUsuario()
+{
+    const Plataforma &plataforma = Plataforma::Actual();
+    for (const QString &variable : {QStringLiteral("LOCALAPPDATA"), QStringLiteral("XDG_DATA_HOME")}) {
+        const QString valor = plataforma.VariableEntorno(variable);
+        if (!Recortar(valor).isEmpty())
+            return ConBarraFinal(valor);
+    }
+    const QString inicio = plataforma.VariableEntorno(QStringLiteral("HOME"));
+    return Recortar(inicio).isEmpty() ? QString() : ConBarraFinal(inicio) + QStringLiteral(".local/share/");
+}
+} // namespace
+
+QString ConBarraFinal(QString carpeta)
+{
+    if (!carpeta.endsWith(QLatin1Char('/')))
+        carpeta += QLatin1Char('/');
+    return carpeta;
+}
+
+QString NombreBaseEjecutable() { return QFileInfo(Plataforma::Actual().RutaEjecutable()).completeBaseName(); }
+
+QString CarpetaConfig()
+{
+    const QString datos = CarpetaDatosUsuario();
+    if (datos.isEmpty())
+        return ConBarraFinal(QFileInfo(Plataforma::Actual().RutaEjecutable()).absolutePath());
+    const QString carpeta = datos + QStringLiteral("Sartaven/") + NombreBaseEjecutable() + QLatin1Char('/');
+    // Not reported here: a folder that cannot be made fails at the first save, with the file's name.
+    Plataforma::Actual().CrearCarpetas(carpeta);
+    return carpeta;
+}

@@ -1,0 +1,97 @@
+#include "settings/ImportarIni.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include "comun/EArvelo.h"
+#include "comun/Texto.h"
+#include "launcher/TFrmArvelo.h"
+#include "platform/Plataforma.h"
+#include "settings/NombreRespaldo.h"
+#include "settings/TKXmlIniFile.h"
+#include "settings/TLectorIni.h"
+#include "settings/TextoArchivo.h"
+
+namespace {
+QByteArray LeerBytes(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        throw EArvelo(QStringLiteral("No se puede abrir el archivo \"%1\".").arg(ruta));
+    return archivo.readAll();
+}
+
+// Written in place, as the file was: a shared folder where the user may change the file but not
+// create one beside it still takes the rewrite.
+void EscribirBytes(const QString &ruta, const QByteArray &bytes)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(bytes) != bytes.size())
+        throw EArvelo(QStringLiteral("No se puede crear el archivo \"%1\".").arg(ruta));
+}
+
+// Lines end at CR LF, LF or CR; a break at the very end starts no further line.
+QString ConFinesCrLf(const QString &texto)
+{
+    static const QRegularExpression finDeLinea(QStringLiteral("\r\n|\r|\n"));
+    QStringList lineas = texto.split(finDeLinea);
+    if (lineas.back().isEmpty())
+        lineas.removeLast();
+    QString resultado;
+    for (const QString &linea : lineas)
+        resultado += linea + QStringLiteral("\r\n");
+    return resultado;
+}
+
+bool EsOpcionVentanaPropia(const QString &seccion, const QString &clave)
+{
+    return Recortar(seccion).toUpper() == QLatin1String("INIC") && Recortar(clave).toUpper() == QLatin1String("SAPP");
+}
+
+// Copies one value; true when it wrote one.
+bool ImportarValor(const TLectorIni &ini, const QString &seccion, const QString &clave, TKXmlIniFile &ajustes)
+{
+    if (EsOpcionVentanaPropia(seccion, clave)) {
+        ajustes.WriteBool(seccion, clave, ini.LeerBooleano(seccion, clave, true));
+        return true;
+    }
+    const QString valor = ini.LeerTexto(seccion, clave, QString());
+    if (Recortar(valor).isEmpty())
+        return false;
+    ajustes.WriteString(seccion, clave, valor);
+    return true;
+}
+
+bool ImportarValores(const TLectorIni &ini, TKXmlIniFile &ajustes)
+{
+    bool importado = false;
+    for (const QString &seccion : ini.Secciones())
+        for (const QString &clave : ini.Claves(seccion))
+            importado = ImportarValor(ini, seccion, clave, ajustes) || importado;
+    return importado;
+}
+} // namespace
+
+void RenombrarSecciones(const QString &ruta)
+{
+    if (!Plataforma::Actual().ExisteArchivo(ruta))
+        return;
+    RTextoArchivo leido = DecodificarTexto(LeerBytes(ruta));
+    leido.Texto.replace(QLatin1String("[ALIA="), QLatin1String("[ALIA_"), Qt::CaseInsensitive);
+    leido.Texto.replace(QLatin1String("[QMOD="), QLatin1String("[QMOD_"), Qt::CaseInsensitive);
+    EscribirBytes(ruta, CodificarTexto(ConFinesCrLf(leido.Texto), leido.Codificacion));
+}
+
+bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
+{
+    Plataforma &plataforma = Plataforma::Actual();
+    if (!plataforma.ExisteArchivo(ruta))
+        return false;
+    RenombrarSecciones(ruta);
+    const bool importado = ImportarValores(TLectorIni::DesdeArchivo(ruta), ajustes);
+    // A file that cannot be moved stays, and is imported again at the next start.
+    plataforma.MoverArchivo(ruta, NombreRespaldo(ruta, QStringLiteral("bck")));
+    return importado;
+}
+
+bool TFrmArvelo::ImportarIni(const QString &ruta) { return ImportarArchivoIni(ruta, *FIniConfig); }

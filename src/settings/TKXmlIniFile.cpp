@@ -1,0 +1,253 @@
+#include "settings/TKXmlIniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+#include "comun/EArvelo.h"
+#include "platform/Plataforma.h"
+#include "settings/NombreRespaldo.h"
+
+namespace {
+constexpr unsigned int kOpcionesLectura = pugi::parse_default | pugi::parse_ws_pcdata_single;
+constexpr unsigned int kOpcionesEscritura = pugi::format_indent | pugi::format_no_declaration;
+constexpr const char *kAtributoNombre = "Name";
+
+// The name characters that every edition of XML 1.0 and every reader accepts: ASCII letters and
+// the Latin-1 letters (the Spanish accented ones among them), "_", then also digits, "-" and ".".
+// ":" is left out, since a reader aware of namespaces gives it a meaning.
+bool EsInicioNombre(char32_t c)
+{
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'_' || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+}
+
+bool EsParteNombre(char32_t c) { return EsInicioNombre(c) || (c >= U'0' && c <= U'9') || c == U'-' || c == U'.'; }
+
+// One code point from position i, a surrogate pair read as one; i moves past it.
+char32_t SiguienteCodigo(const QString &texto, qsizetype &i)
+{
+    const QChar c = texto[i++];
+    if (c.isHighSurrogate() && i < texto.size() && texto[i].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, texto[i++]);
+    return c.unicode();
+}
+
+QString Escape(char32_t c)
+{
+    const QString hexadecimal = QString::number(static_cast<uint>(c), 16).toUpper();
+    return QStringLiteral("_x") + hexadecimal.rightJustified(c > 0xFFFF ? 8 : 4, QLatin1Char('0')) + QLatin1Char('_');
+}
+
+// The element name of a section or key: blanks and "\" become "_"; then every character that an
+// XML name cannot hold becomes "_xHHHH_" (its code in hexadecimal), and so does a "_" before an
+// "x", so that two different names never share an element name. An empty name, which has no
+// character to keep, becomes "_x_", which no escape gives.
+QByteArray NombreElemento(const QString &nombre)
+{
+    if (nombre.isEmpty())
+        return QByteArrayLiteral("_x_");
+    QString reemplazado = nombre;
+    reemplazado.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    QString elemento;
+    elemento.reserve(reemplazado.size());
+    for (qsizetype i = 0; i < reemplazado.size();) {
+        const bool primero = i == 0;
+        const qsizetype inicio = i;
+        const char32_t c = SiguienteCodigo(reemplazado, i);
+        const bool anteEquis = c == U'_' && i < reemplazado.size() && reemplazado[i] == QLatin1Char('x');
+        if ((primero ? EsInicioNombre(c) : EsParteNombre(c)) && !anteEquis)
+            elemento += QStringView(reemplazado).mid(inicio, i - inicio);
+        else
+            elemento += Escape(c);
+    }
+    return elemento.toUtf8();
+}
+
+// XML 1.0 cannot carry the codes below 32 other than tab, line feed and carriage return, not even
+// as character references; they are dropped so the file stays readable by any XML reader.
+QByteArray TextoXml(const QString &texto)
+{
+    QByteArray utf8 = texto.toUtf8();
+    utf8.removeIf([](char c) { return static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\n' && c != '\r'; });
+    return utf8;
+}
+
+bool EsBlanco(const char *texto) { return std::strspn(texto, " \t\r\n") == std::strlen(texto); }
+
+// A lone run of blanks inside an element that gets a child would turn into mixed content; it
+// carries no meaning, so it goes.
+void QuitarBlancoSuelto(pugi::xml_node elemento)
+{
+    const pugi::xml_node texto = elemento.first_child();
+    if (texto.type() == pugi::node_pcdata && !texto.next_sibling() && EsBlanco(texto.value()))
+        elemento.remove_child(texto);
+}
+
+struct TEscritorBytes : pugi::xml_writer
+{
+    QByteArray Bytes;
+    void write(const void *datos, size_t tamano) override
+    {
+        Bytes.append(static_cast<const char *>(datos), static_cast<qsizetype>(tamano));
+    }
+};
+} // namespace
+
+TKXmlIniFile::TKXmlIniFile(const QString &archivo) : FXMLFileName(archivo)
+{
+    if (!Cargar()) {
+        FXMLDoc.reset();
+        FXMLDoc.append_child(NombreElemento(QFileInfo(archivo).completeBaseName()).constData());
+    }
+    for (pugi::xml_node seccion : FXMLDoc.document_element().children())
+        IndexarSeccion(seccion);
+}
+
+TKXmlIniFile::~TKXmlIniFile()
+{
+    try {
+        UpdateFile();
+    } catch (const EArvelo &) {
+        // Nothing can be shown from here; the choices were written by the last save that worked.
+    }
+}
+
+bool TKXmlIniFile::Cargar()
+{
+    QFile archivo(FXMLFileName);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = archivo.readAll();
+    fArchivoIlegible = !FXMLDoc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kOpcionesLectura);
+    return !fArchivoIlegible;
+}
+
+void TKXmlIniFile::IndexarSeccion(pugi::xml_node seccion)
+{
+    if (seccion.type() == pugi::node_element)
+        fSecciones.emplace(seccion.name(), seccion); // a later element of the same name stays hidden
+}
+
+pugi::xml_node TKXmlIniFile::BuscarSeccion(const QString &seccion) const
+{
+    const QByteArray nombre = NombreElemento(seccion);
+    const auto encontrada = fSecciones.find(std::string_view(nombre.constData(), static_cast<size_t>(nombre.size())));
+    return encontrada == fSecciones.end() ? pugi::xml_node() : encontrada->second;
+}
+
+pugi::xml_node TKXmlIniFile::BuscarClave(const QString &seccion, const QString &clave) const
+{
+    const QByteArray nombre = TextoXml(clave);
+    for (pugi::xml_node elemento : BuscarSeccion(seccion).children()) {
+        const pugi::xml_attribute atributo = elemento.attribute(kAtributoNombre);
+        if (elemento.type() == pugi::node_element && atributo && nombre == atributo.value())
+            return elemento;
+    }
+    return {};
+}
+
+pugi::xml_node TKXmlIniFile::ObtenerClave(const QString &seccion, const QString &clave)
+{
+    if (const pugi::xml_node existente = BuscarClave(seccion, clave))
+        return existente;
+    pugi::xml_node elementoSeccion = BuscarSeccion(seccion);
+    if (!elementoSeccion) {
+        pugi::xml_node raiz = FXMLDoc.document_element();
+        QuitarBlancoSuelto(raiz);
+        elementoSeccion = raiz.append_child(NombreElemento(seccion).constData());
+        IndexarSeccion(elementoSeccion);
+    }
+    QuitarBlancoSuelto(elementoSeccion);
+    pugi::xml_node elementoClave = elementoSeccion.append_child(NombreElemento(clave).constData());
+    elementoClave.append_attribute(kAtributoNombre).set_value(TextoXml(clave).constData());
+    return elementoClave;
+}
+
+void TKXmlIniFile::Escribir(const QString &seccion, const QString &clave, const QString &valor)
+{
+    ObtenerClave(seccion, clave).text().set(TextoXml(valor).constData());
+    if (FUpdateFileOnWrite)
+        UpdateFile();
+}
+
+QString TKXmlIniFile::ReadString(const QString &seccion, const QString &clave, const QString &porDefecto) const
+{
+    const pugi::xml_node elemento = BuscarClave(seccion, clave);
+    return elemento ? QString::fromUtf8(elemento.text().get()) : porDefecto;
+}
+
+void TKXmlIniFile::WriteString(const QString &seccion, const QString &clave, const QString &valor)
+{
+    Escribir(seccion, clave, valor);
+}
+
+int TKXmlIniFile::ReadInteger(const QString &seccion, const QString &clave, int porDefecto) const
+{
+    bool correcto = false;
+    const int valor = ReadString(seccion, clave, QString()).toInt(&correcto, 10);
+    return correcto ? valor : porDefecto;
+}
+
+void TKXmlIniFile::WriteInteger(const QString &seccion, const QString &clave, int valor)
+{
+    Escribir(seccion, clave, QString::number(valor));
+}
+
+bool TKXmlIniFile::ReadBool(const QString &seccion, const QString &clave, bool porDefecto) const
+{
+    const QString texto = ReadString(seccion, clave, QString());
+    return texto.isEmpty() ? porDefecto : texto.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+void TKXmlIniFile::WriteBool(const QString &seccion, const QString &clave, bool valor)
+{
+    Escribir(seccion, clave, valor ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void TKXmlIniFile::ReadSection(const QString &seccion, QStringList &claves) const
+{
+    claves.clear();
+    for (pugi::xml_node elemento : BuscarSeccion(seccion).children())
+        if (const pugi::xml_attribute atributo = elemento.attribute(kAtributoNombre);
+            elemento.type() == pugi::node_element && atributo)
+            claves.append(QString::fromUtf8(atributo.value()));
+}
+
+bool TKXmlIniFile::SectionExists(const QString &seccion) const
+{
+    for (pugi::xml_node elemento : BuscarSeccion(seccion).children())
+        if (elemento.type() == pugi::node_element && elemento.attribute(kAtributoNombre))
+            return true;
+    return false;
+}
+
+void TKXmlIniFile::EraseSection(const QString &seccion)
+{
+    const pugi::xml_node elemento = BuscarSeccion(seccion);
+    if (!elemento)
+        return;
+    const std::string nombre = elemento.name();
+    fSecciones.erase(nombre);
+    FXMLDoc.document_element().remove_child(elemento);
+    // A later element of the same name, from a file edited by hand, now answers for the section.
+    if (const pugi::xml_node siguiente = FXMLDoc.document_element().child(nombre.c_str()))
+        IndexarSeccion(siguiente);
+}
+
+void TKXmlIniFile::UpdateFile()
+{
+    TEscritorBytes escritor;
+    FXMLDoc.save(escritor, "  ", kOpcionesEscritura, pugi::encoding_utf8);
+    if (fArchivoIlegible)
+        ApartarIlegible();
+    Plataforma::Actual().EscribirArchivoAtomico(FXMLFileName, escritor.Bytes);
+}
+
+void TKXmlIniFile::ApartarIlegible()
+{
+    Plataforma &plataforma = Plataforma::Actual();
+    if (!plataforma.MoverArchivo(FXMLFileName, NombreRespaldo(FXMLFileName, QStringLiteral("ilegible")))
+        && plataforma.ExisteArchivo(FXMLFileName))
+        throw EArvelo(QStringLiteral("No se puede apartar el archivo de configuración ilegible \"%1\".").arg(FXMLFileName));
+    fArchivoIlegible = false;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <pugixml.hpp>
+#include <string_view>
+#include <unordered_map>
+
+// The per-user settings: sections of named keys with text values, over an XML document held in
+// memory and written whole to its file. The root element holds one element per section; a section
+// holds one element per key, found by its "Name" attribute.
+class TKXmlIniFile
+{
+public:
+    // Loads the file; a missing, unreadable or malformed one gives an empty document named after
+    // the file's base name. Nothing is written to disk here.
+    explicit TKXmlIniFile(const QString &archivo);
+    // Saves the file. A destructor cannot report a failure, so a caller that must know calls
+    // UpdateFile first.
+    ~TKXmlIniFile();
+    TKXmlIniFile(const TKXmlIniFile &) = delete;
+    TKXmlIniFile &operator=(const TKXmlIniFile &) = delete;
+
+    // The key's text; the default only when the section or the key is missing.
+    QString ReadString(const QString &seccion, const QString &clave, const QString &porDefecto) const;
+    void WriteString(const QString &seccion, const QString &clave, const QString &valor);
+    // A signed 32-bit decimal; any other text gives the default.
+    int ReadInteger(const QString &seccion, const QString &clave, int porDefecto) const;
+    void WriteInteger(const QString &seccion, const QString &clave, int valor);
+    // "True" in any letter case is true, any other text false; an empty or missing one the default.
+    bool ReadBool(const QString &seccion, const QString &clave, bool porDefecto) const;
+    void WriteBool(const QString &seccion, const QString &clave, bool valor);
+    // The section's key names in file order; empty for a missing section.
+    void ReadSection(const QString &seccion, QStringList &claves) const;
+    void EraseSection(const QString &seccion);
+    // A section element without keys counts as missing.
+    bool SectionExists(const QString &seccion) const;
+    // Replaces the file whole; fails with a message naming the file.
+    void UpdateFile();
+
+    // When true, every write saves the file at once.
+    bool UpdateFileOnWrite() const { return FUpdateFileOnWrite; }
+    void SetUpdateFileOnWrite(bool valor) { FUpdateFileOnWrite = valor; }
+
+private:
+    bool Cargar();
+    void IndexarSeccion(pugi::xml_node seccion);
+    pugi::xml_node BuscarSeccion(const QString &seccion) const;
+    pugi::xml_node BuscarClave(const QString &seccion, const QString &clave) const;
+    pugi::xml_node ObtenerClave(const QString &seccion, const QString &clave);
+    void Escribir(const QString &seccion, const QString &clave, const QString &valor);
+    void ApartarIlegible();
+
+    QString FXMLFileName;
+    pugi::xml_document FXMLDoc;
+    bool FUpdateFileOnWrite = false;
+    // The file on disk held text that is not XML: it is moved aside before the first save replaces it.
+    bool fArchivoIlegible = false;
+    // The first section element of each element name, so that a look-up does not walk the root.
+    std::unordered_map<std::string_view, pugi::xml_node> fSecciones;
+};

@@ -1,0 +1,144 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "comun/Entorno.h"
+#include "settings/ImportarIni.h"
+#include "settings/TKXmlIniFile.h"
+
+namespace {
+class ImportarIniPrueba : public ::testing::Test
+{
+protected:
+    // The one backup the import left, after checking its name.
+    QString Respaldo() const
+    {
+        const QStringList respaldos = QDir(carpeta.path()).entryList({QStringLiteral("Arvelo.ini.*")}, QDir::Files);
+        if (respaldos.size() != 1) {
+            ADD_FAILURE() << "backups: " << respaldos.join(QLatin1Char(' ')).toStdString();
+            return {};
+        }
+        const QRegularExpressionMatch partes =
+            QRegularExpression(QStringLiteral("^Arvelo\\.ini\\.(\\d{14})\\.bck$")).match(respaldos[0]);
+        EXPECT_TRUE(partes.hasMatch()) << respaldos[0].toStdString();
+        const QDateTime hora = QDateTime::fromString(partes.captured(1), QStringLiteral("yyyyMMddHHmmss"));
+        EXPECT_LE(std::abs(hora.secsTo(QDateTime::currentDateTime())), 60) << respaldos[0].toStdString();
+        return carpeta.filePath(respaldos[0]);
+    }
+
+    QTemporaryDir carpeta;
+    const QString ini = carpeta.filePath(QStringLiteral("Arvelo.ini"));
+    const QString xml = carpeta.filePath(QStringLiteral("Arvelo.xml"));
+    TKXmlIniFile ajustes{xml};
+};
+} // namespace
+
+TEST_F(ImportarIniPrueba, RenombraLasCabecerasAntiguasYCopiaLosValores)
+{
+    EscribirArchivo(ini, "[INIC]\nQMOD = vta001.qmod \nPROT=\"TCP\"\n"
+                         "[ALIA=Prueba]\nUSUA=juan\nCIFR=1\n"
+                         "[qmod=ABCDEFGH]\nPADI=-x [QMOD=y]\n");
+
+    EXPECT_TRUE(ImportarArchivoIni(ini, ajustes));
+
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("QMOD"), QString()), QStringLiteral("vta001.qmod"));
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()), QStringLiteral("TCP"));
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Prueba"), QStringLiteral("USUA"), QString()), QStringLiteral("juan"));
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Prueba"), QStringLiteral("CIFR"), QString()), QStringLiteral("1"));
+    EXPECT_FALSE(ajustes.ReadBool(QStringLiteral("ALIA_Prueba"), QStringLiteral("CIFR"), true));
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("QMOD_ABCDEFGH"), QStringLiteral("PADI"), QString()),
+              QStringLiteral("-x [QMOD_y]"));
+    EXPECT_FALSE(QFile::exists(xml)) << "the import only fills the document in memory";
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_EQ(LeerArchivo(Respaldo()).toStdString(), "[INIC]\r\nQMOD = vta001.qmod \r\nPROT=\"TCP\"\r\n"
+                                                     "[ALIA_Prueba]\r\nUSUA=juan\r\nCIFR=1\r\n"
+                                                     "[QMOD_ABCDEFGH]\r\nPADI=-x [QMOD_y]\r\n");
+
+    ajustes.UpdateFile();
+    const QByteArray guardado = LeerArchivo(xml);
+    EXPECT_TRUE(guardado.contains("<ALIA_Prueba>") && guardado.contains("<QMOD_ABCDEFGH>")) << guardado.toStdString();
+}
+
+TEST_F(ImportarIniPrueba, LaOpcionDeVentanaPropiaSeImportaComoBooleano)
+{
+    const struct
+    {
+        const char *valor;
+        const char *esperado;
+    } casos[] = {{"", "True"}, {"0", "False"}, {"7", "True"}, {"0x10", "True"}, {"0x0", "False"}, {"sí", "True"}};
+    for (const auto &caso : casos) {
+        EscribirArchivo(ini, QByteArray(" [ inic ]\nsapp=") + caso.valor + "\n");
+        EXPECT_TRUE(ImportarArchivoIni(ini, ajustes)) << caso.valor;
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral(" inic "), QStringLiteral("sapp"), QString()),
+                  QString::fromLatin1(caso.esperado))
+            << caso.valor;
+        QFile::remove(Respaldo());
+    }
+}
+
+TEST_F(ImportarIniPrueba, UnArchivoDeValoresEnBlancoSeRespaldaSinImportarNada)
+{
+    EscribirArchivo(ini, "QMOD=antes de toda seccion\n[INIC]\nQMOD=   \nALIA=\nSERV\n[ALIA_X]\nUSUA=\"\"\nPASS=' '\n");
+
+    EXPECT_FALSE(ImportarArchivoIni(ini, ajustes));
+
+    EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("INIC")));
+    EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("ALIA_X")));
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_FALSE(Respaldo().isEmpty());
+}
+
+TEST_F(ImportarIniPrueba, SinArchivoNoHaceNada)
+{
+    EXPECT_FALSE(ImportarArchivoIni(ini, ajustes));
+    EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
+}
+
+TEST_F(ImportarIniPrueba, ReescribeEnLaCodificacionDelArchivoConFinesCrLf)
+{
+    const QString texto = QStringLiteral("[alia=Ñandú]\nUSUA=José\r\n[INIC]\rSEEK=/opt/año");
+    const QString reescrito = QStringLiteral("[ALIA_Ñandú]\r\nUSUA=José\r\n[INIC]\r\nSEEK=/opt/año\r\n");
+    const struct
+    {
+        const char *nombre;
+        QByteArray marca;
+        QStringConverter::Encoding codificacion;
+    } casos[] = {{"UTF-16LE", "\xFF\xFE", QStringConverter::Utf16LE},
+                 {"UTF-16BE", "\xFE\xFF", QStringConverter::Utf16BE},
+                 {"UTF-8 con BOM", "\xEF\xBB\xBF", QStringConverter::Utf8},
+                 {"UTF-8", "", QStringConverter::Utf8}};
+    for (const auto &caso : casos) {
+        QStringEncoder codificador(caso.codificacion);
+        EscribirArchivo(ini, caso.marca + QByteArray(codificador.encode(texto)));
+
+        EXPECT_TRUE(ImportarArchivoIni(ini, ajustes)) << caso.nombre;
+
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Ñandú"), QStringLiteral("USUA"), QString()),
+                  QStringLiteral("José"))
+            << caso.nombre;
+        const QString respaldo = Respaldo();
+        EXPECT_EQ(LeerArchivo(respaldo), caso.marca + QByteArray(codificador.encode(reescrito))) << caso.nombre;
+        QFile::remove(respaldo);
+    }
+}
+
+TEST_F(ImportarIniPrueba, UnArchivoEnLaPaginaDeCodigosSeReescribeEnElla)
+{
+    EscribirArchivo(ini, "[INIC]\nSEEK=/opt/a\xF1o\n");
+
+    EXPECT_TRUE(ImportarArchivoIni(ini, ajustes));
+
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("SEEK"), QString()), QStringLiteral("/opt/año"));
+    EXPECT_EQ(LeerArchivo(Respaldo()), QByteArray("[INIC]\r\nSEEK=/opt/a\xF1o\r\n"));
+}
+
+TEST(RenombrarSecciones, UnArchivoQueNoExisteNoSeCrea)
+{
+    QTemporaryDir carpeta;
+    RenombrarSecciones(carpeta.filePath(QStringLiteral("Arvelo.ini")));
+    EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
+}

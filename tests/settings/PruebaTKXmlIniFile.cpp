@@ -1,0 +1,271 @@
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "comun/EArvelo.h"
+#include "comun/Entorno.h"
+#include "settings/TKXmlIniFile.h"
+
+namespace {
+// Reads the whole text with a strict reader; empty when it is well-formed XML.
+QString ErrorXml(const QByteArray &texto)
+{
+    QXmlStreamReader lector(texto);
+    while (!lector.atEnd())
+        lector.readNext();
+    return lector.hasError() ? lector.errorString() : QString();
+}
+
+QStringList Archivos(const QTemporaryDir &carpeta)
+{
+    return QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class TKXmlIniFilePrueba : public ::testing::Test
+{
+protected:
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("Arvelo.xml"));
+};
+} // namespace
+
+TEST_F(TKXmlIniFilePrueba, GuardaSeccionesYClavesEnElOrdenDeSuPrimeraEscritura)
+{
+    TKXmlIniFile ajustes(ruta);
+    ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("QMOD"), QStringLiteral("vta001.qmod"));
+    ajustes.WriteBool(QStringLiteral("INIC"), QStringLiteral("SAPP"), true);
+    ajustes.WriteString(QStringLiteral("MRUQMOD"), QStringLiteral("0"), QStringLiteral("vta001.qmod"));
+    ajustes.WriteString(QStringLiteral("MRUQMOD"), QStringLiteral("12"), QString());
+    ajustes.WriteInteger(QStringLiteral("ALIA_Velkor 7\\Pruebas"), QStringLiteral("EMPR"), -12);
+    ajustes.WriteBool(QStringLiteral("ALIA_Velkor 7\\Pruebas"), QStringLiteral("CCAC"), false);
+    ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("TCP"));
+    ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("QMOD"), QStringLiteral("<a & b>"));
+    EXPECT_FALSE(QFile::exists(ruta)) << "writes stay in memory until a save";
+
+    ajustes.UpdateFile();
+
+    EXPECT_EQ(LeerArchivo(ruta).toStdString(),
+              "<Arvelo>\n"
+              "  <INIC>\n"
+              "    <QMOD Name=\"QMOD\">&lt;a &amp; b&gt;</QMOD>\n"
+              "    <SAPP Name=\"SAPP\">True</SAPP>\n"
+              "    <PROT Name=\"PROT\">TCP</PROT>\n"
+              "  </INIC>\n"
+              "  <MRUQMOD>\n"
+              "    <_x0030_ Name=\"0\">vta001.qmod</_x0030_>\n"
+              "    <_x0031_2 Name=\"12\"></_x0031_2>\n"
+              "  </MRUQMOD>\n"
+              "  <ALIA_Velkor_7_Pruebas>\n"
+              "    <EMPR Name=\"EMPR\">-12</EMPR>\n"
+              "    <CCAC Name=\"CCAC\">False</CCAC>\n"
+              "  </ALIA_Velkor_7_Pruebas>\n"
+              "</Arvelo>\n");
+}
+
+TEST_F(TKXmlIniFilePrueba, SinArchivoEmpiezaVacioYLiberarloGuardaConLaRaizDelNombreDelArchivo)
+{
+    {
+        TKXmlIniFile ajustes(ruta);
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("DCOM")),
+                  QStringLiteral("DCOM"));
+        EXPECT_FALSE(QFile::exists(ruta));
+    }
+    EXPECT_EQ(LeerArchivo(ruta), QByteArray("<Arvelo />\n"));
+
+    {
+        TKXmlIniFile ajustes(ruta);
+        ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("ALIA"), QStringLiteral("Velkor7"));
+    }
+    EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("ALIA"), QString()),
+              QStringLiteral("Velkor7"));
+}
+
+TEST_F(TKXmlIniFilePrueba, LeeConLasReglasDeCadaTipo)
+{
+    EscribirArchivo(ruta, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- escrito a mano -->\n"
+                          "<Arvelo>\n"
+                          "  <INIC>\n"
+                          "    <Otro Name=\"VACIO\"></Otro>\n"
+                          "    <BLANCO Name=\"BLANCO\"> </BLANCO>\n"
+                          "    <B Name=\"B1\">true</B><B Name=\"B2\">TRUE</B><B Name=\"B3\">1</B><B Name=\"B4\">yes</B>\n"
+                          "    <N Name=\"MINIMO\">-2147483648</N><N Name=\"GRANDE\">2147483648</N>\n"
+                          "    <N Name=\"MEZCLA\">12abc</N>\n"
+                          "    <SinNombre>perdido</SinNombre>\n"
+                          "    texto suelto\n"
+                          "  </INIC>\n"
+                          "  <ALIA_Vacio>\n  </ALIA_Vacio>\n"
+                          "</Arvelo>\n");
+    const TKXmlIniFile ajustes(ruta);
+    const QString inic = QStringLiteral("INIC");
+
+    EXPECT_EQ(ajustes.ReadString(inic, QStringLiteral("VACIO"), QStringLiteral("x")), QString());
+    EXPECT_EQ(ajustes.ReadString(inic, QStringLiteral("BLANCO"), QStringLiteral("x")), QStringLiteral(" "));
+    EXPECT_EQ(ajustes.ReadString(inic, QStringLiteral("SinNombre"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("NoEsta"), QStringLiteral("VACIO"), QStringLiteral("x")),
+              QStringLiteral("x"));
+
+    const struct
+    {
+        const char *clave;
+        bool porDefecto;
+        bool esperado;
+    } booleanos[] = {{"VACIO", true, true}, {"VACIO", false, false}, {"NoEsta", true, true},
+                     {"BLANCO", true, false}, {"B1", false, true},   {"B2", false, true},
+                     {"B3", true, false},     {"B4", true, false}};
+    for (const auto &caso : booleanos)
+        EXPECT_EQ(ajustes.ReadBool(inic, QString::fromLatin1(caso.clave), caso.porDefecto), caso.esperado)
+            << caso.clave << " con " << caso.porDefecto;
+
+    EXPECT_EQ(ajustes.ReadInteger(inic, QStringLiteral("MINIMO"), 7), std::numeric_limits<int>::min());
+    EXPECT_EQ(ajustes.ReadInteger(inic, QStringLiteral("GRANDE"), 7), 7);
+    EXPECT_EQ(ajustes.ReadInteger(inic, QStringLiteral("MEZCLA"), 7), 7);
+    EXPECT_EQ(ajustes.ReadInteger(inic, QStringLiteral("VACIO"), 7), 7);
+
+    QStringList claves{QStringLiteral("sobra")};
+    ajustes.ReadSection(inic, claves);
+    EXPECT_EQ(claves, QStringList({"VACIO", "BLANCO", "B1", "B2", "B3", "B4", "MINIMO", "GRANDE", "MEZCLA"}));
+    EXPECT_TRUE(ajustes.SectionExists(inic));
+    ajustes.ReadSection(QStringLiteral("ALIA_Vacio"), claves);
+    EXPECT_TRUE(claves.isEmpty());
+    EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("ALIA_Vacio")));
+    EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("NoEsta")));
+}
+
+TEST_F(TKXmlIniFilePrueba, UnaSeccionSinClavesRecibeSuPrimeraClaveSinTextoMezclado)
+{
+    EscribirArchivo(ruta, "<Arvelo>\n  <ALIA_Vacio>\n  </ALIA_Vacio>\n</Arvelo>\n");
+    {
+        TKXmlIniFile ajustes(ruta);
+        ajustes.WriteString(QStringLiteral("ALIA_Vacio"), QStringLiteral("USUA"), QStringLiteral("juan"));
+    }
+    EXPECT_EQ(LeerArchivo(ruta).toStdString(), "<Arvelo>\n"
+                                               "  <ALIA_Vacio>\n"
+                                               "    <USUA Name=\"USUA\">juan</USUA>\n"
+                                               "  </ALIA_Vacio>\n"
+                                               "</Arvelo>\n");
+}
+
+TEST_F(TKXmlIniFilePrueba, BorrarUnaSeccionLaQuitaYLaProximaEscrituraLaPoneAlFinal)
+{
+    EscribirArchivo(ruta, "<Arvelo><A><K Name=\"k\">a</K></A><S><K Name=\"k\">1</K></S>"
+                          "<C><K Name=\"k\">c</K></C><S><K Name=\"k\">2</K></S></Arvelo>");
+    TKXmlIniFile ajustes(ruta);
+    const QString clave = QStringLiteral("k");
+
+    ajustes.EraseSection(QStringLiteral("S"));
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("S"), clave, QString()), QStringLiteral("2"))
+        << "a second element of the same name answers once the first is gone";
+    ajustes.EraseSection(QStringLiteral("S"));
+    EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("S")));
+    ajustes.EraseSection(QStringLiteral("NoEsta"));
+    ajustes.WriteString(QStringLiteral("S"), clave, QStringLiteral("3"));
+    ajustes.UpdateFile();
+
+    EXPECT_EQ(LeerArchivo(ruta).toStdString(), "<Arvelo>\n"
+                                               "  <A>\n    <K Name=\"k\">a</K>\n  </A>\n"
+                                               "  <C>\n    <K Name=\"k\">c</K>\n  </C>\n"
+                                               "  <S>\n    <k Name=\"k\">3</k>\n  </S>\n"
+                                               "</Arvelo>\n");
+}
+
+TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
+{
+    const QStringList nombres = {QStringLiteral("ALIA_Mi alias\\2"), QStringLiteral("2024"),
+                                 QStringLiteral("QMOD_123abc"), QStringLiteral("ALIA_a<b>&\"'"),
+                                 QStringLiteral("ALIA_x:y"), QStringLiteral("ALIA_ñandú·ü"),
+                                 QStringLiteral("ALIA_\U0001F600"), QStringLiteral("ALIA_#"),
+                                 QStringLiteral("ALIA__x0023_"), QStringLiteral("ALIA_x0023"),
+                                 QStringLiteral("-menos"), QStringLiteral(".punto"),
+                                 QString(), QStringLiteral("_x_"), QStringLiteral("tab\tsalto\n"),
+                                 QStringLiteral("xml_ok")};
+    {
+        TKXmlIniFile ajustes(ruta);
+        for (qsizetype i = 0; i < nombres.size(); ++i)
+            ajustes.WriteString(nombres[i], nombres[i], QStringLiteral("valor %1 \u0001\u001F<&>").arg(i));
+    }
+    const QByteArray texto = LeerArchivo(ruta);
+    EXPECT_EQ(ErrorXml(texto).toStdString(), "") << texto.toStdString();
+    EXPECT_TRUE(texto.contains("<ALIA_ñandú_x00B7_ü>") && texto.contains("<ALIA__x0001F600_>"))
+        << "Spanish letters stay readable, other characters are escaped by their code";
+
+    const TKXmlIniFile ajustes(ruta);
+    for (qsizetype i = 0; i < nombres.size(); ++i) {
+        EXPECT_EQ(ajustes.ReadString(nombres[i], nombres[i], QString()), QStringLiteral("valor %1 <&>").arg(i))
+            << nombres[i].toStdString();
+        QStringList claves;
+        ajustes.ReadSection(nombres[i], claves);
+        EXPECT_EQ(claves, QStringList{nombres[i]}) << nombres[i].toStdString();
+    }
+}
+
+TEST_F(TKXmlIniFilePrueba, UnArchivoIlegibleSeApartaAntesDelPrimerGuardado)
+{
+    const QByteArray ilegible = "<Arvelo><INIC>sin cerrar";
+    EscribirArchivo(ruta, ilegible);
+    TKXmlIniFile ajustes(ruta);
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("DCOM")),
+              QStringLiteral("DCOM"));
+    EXPECT_EQ(LeerArchivo(ruta), ilegible) << "loading writes nothing";
+
+    ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("TCP"));
+    ajustes.UpdateFile();
+    ajustes.UpdateFile();
+
+    const QStringList archivos = Archivos(carpeta);
+    ASSERT_EQ(archivos.size(), 2) << archivos.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(archivos[0], QStringLiteral("Arvelo.xml"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Arvelo\\.xml\\.\\d{14}\\.ilegible$")).match(archivos[1]).hasMatch())
+        << archivos[1].toStdString();
+    EXPECT_EQ(LeerArchivo(carpeta.filePath(archivos[1])), ilegible);
+    EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()),
+              QStringLiteral("TCP"));
+}
+
+TEST_F(TKXmlIniFilePrueba, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
+{
+    EscribirArchivo(ruta, "<Arvelo><INIC><PASS Name=\"PASS\">vieja</PASS></INIC></Arvelo>");
+    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    TKXmlIniFile ajustes(ruta);
+    ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PASS"), QStringLiteral("nueva"));
+    ajustes.UpdateFile();
+
+    EXPECT_EQ(QFile::permissions(ruta), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(Archivos(carpeta), QStringList{QStringLiteral("Arvelo.xml")}) << "no temporary file is left";
+}
+
+TEST_F(TKXmlIniFilePrueba, UnGuardadoImposibleFallaNombrandoElArchivo)
+{
+    const QString sinCarpeta = carpeta.filePath(QStringLiteral("no/existe/Arvelo.xml"));
+    TKXmlIniFile ajustes(sinCarpeta);
+    ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("TCP"));
+    try {
+        ajustes.UpdateFile();
+        FAIL() << "the save should fail";
+    } catch (const EArvelo &error) {
+        EXPECT_TRUE(error.Mensaje().contains(sinCarpeta)) << error.what();
+    }
+    EXPECT_FALSE(QFile::exists(sinCarpeta));
+}
+
+TEST_F(TKXmlIniFilePrueba, UnaCarpetaDeSoloLecturaFallaAlGuardar)
+{
+    QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::ExeOwner);
+    if (QFile sonda(carpeta.filePath(QStringLiteral("sonda"))); sonda.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "this user writes into read-only folders";
+    TKXmlIniFile ajustes(ruta);
+    EXPECT_THROW(ajustes.UpdateFile(), EArvelo);
+    QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(TKXmlIniFilePrueba, ConGuardarAlEscribirCadaEscrituraGuarda)
+{
+    TKXmlIniFile ajustes(ruta);
+    EXPECT_FALSE(ajustes.UpdateFileOnWrite());
+    ajustes.SetUpdateFileOnWrite(true);
+    ajustes.WriteInteger(QStringLiteral("ALIA_X"), QStringLiteral("EMPR"), 9);
+    EXPECT_EQ(TKXmlIniFile(ruta).ReadInteger(QStringLiteral("ALIA_X"), QStringLiteral("EMPR"), 0), 9);
+}
