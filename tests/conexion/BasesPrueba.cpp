@@ -123,7 +123,10 @@ void TBasePostgres::CrearTablaSesiones()
 
 void TBasePostgres::CrearUsuario(const QString &usuario, const QString &password)
 {
-    EjecutarSql(Directa(), QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(Identificador(usuario), Literal(password)));
+    // The statement holds the password, so a failure shows only the error's code.
+    QSqlQuery creacion(Directa());
+    if (!creacion.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(Identificador(usuario), Literal(password))))
+        qFatal("No se creó el rol de prueba (SQLSTATE %s)", qPrintable(creacion.lastError().nativeErrorCode()));
     fRoles << usuario;
     EjecutarSql(Directa(), QStringLiteral("DO $$BEGIN IF to_regclass('op_sesio') IS NOT NULL THEN "
                                           "EXECUTE 'GRANT SELECT, INSERT, UPDATE ON OP_SESIO TO ' || quote_ident(%1); "
