@@ -16,9 +16,10 @@ namespace {
 const QString kFaltante = QStringLiteral("error");
 constexpr qint64 kSegundosSesion = 20 * 60;
 
+// Oracle names its server inside the data source; an embedded database file has none.
 bool SinServidor(const QString &driverId)
 {
-    return driverId == QLatin1String("ORA") || driverId == QLatin1String("ORACLE");
+    return driverId == QLatin1String("ORA") || driverId == QLatin1String("ORACLE") || driverId == QLatin1String("SQLITE");
 }
 
 void Preparar(SDatabase &database)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "comun/ImprimirQt.h"
+
 // Points the process at the build's installation settings and at a settings folder of its own,
 // so no test reads or writes the files of the machine's user.
 void PrepararEntornoPruebas();

@@ -1,0 +1,50 @@
+#include "launcher/TFrmArvelo.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+#include "connection/ConexionAlias.h"
+#include "connection/SDatabase.h"
+#include "connection/SQuery.h"
+#include "settings/TKXmlIniFile.h"
+
+TFrmArvelo::TFrmArvelo(QStringList parametros, QWidget *parent)
+    : QWidget(parent), fParametros(std::move(parametros))
+{
+    Database = std::make_unique<SDatabase>();
+    QryOpSesio = CrearQryOpSesio(*Database);
+    CrearControles();
+    ConectarEventos();
+    Atender([this] { FormCreate(this); });
+}
+
+TFrmArvelo::~TFrmArvelo() = default;
+
+void TFrmArvelo::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (fMostrada)
+        return;
+    fMostrada = true;
+    Atender([this] { FormShow(this); });
+}
+
+void TFrmArvelo::closeEvent(QCloseEvent *evento)
+{
+    bool cerrar = true;
+    bool fallo = true;
+    Atender([&] {
+        FormCloseQuery(this, cerrar);
+        fallo = false;
+    });
+    if (fallo || !cerrar)
+        evento->ignore();
+    else
+        evento->accept();
+}
+
+void TFrmArvelo::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    Atender([this] { FormResize(this); });
+}

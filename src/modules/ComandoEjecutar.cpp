@@ -1,0 +1,178 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include "comun/EArvelo.h"
+#include "comun/Texto.h"
+#include "launcher/TCajaDesplazable.h"
+#include "launcher/TComboAlias.h"
+#include "launcher/TFrmArvelo.h"
+#include "modules/ContratoModulo.h"
+#include "modules/TextoPrograma.h"
+#include "platform/Plataforma.h"
+#include "settings/TKXmlIniFile.h"
+#include "startup/InfoArchivo.h"
+
+namespace {
+// Whatever happens to a run, the window is left ready for the next one.
+class TCierreEjecucion
+{
+public:
+    explicit TCierreEjecucion(TFrmArvelo &ventana) : fVentana(ventana) {}
+    ~TCierreEjecucion()
+    {
+        fVentana.BtnEjecutar->setEnabled(true);
+        fVentana.PnlLoading->hide();
+        QApplication::restoreOverrideCursor();
+    }
+    TCierreEjecucion(const TCierreEjecucion &) = delete;
+    TCierreEjecucion &operator=(const TCierreEjecucion &) = delete;
+
+private:
+    TFrmArvelo &fVentana;
+};
+
+QString ConBarra(const QString &carpeta)
+{
+    return carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/');
+}
+} // namespace
+
+void TFrmArvelo::BtnEjecutarClick(QObject *)
+{
+    GuardarOpciones();
+    if (HdlModulo)
+        return;
+    BtnEjecutar->setEnabled(false);
+    SetTituloPrograma(cbxQMOD->currentText());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MostrarCargando();
+    TCierreEjecucion cierre(*this);
+    EjecutarPrograma();
+}
+
+void TFrmArvelo::EjecutarPrograma()
+{
+    if (Recortar(cbxQMOD->currentText()).isEmpty())
+        throw EArvelo(QStringLiteral("Debe establecer un código de programa a ejecutar."));
+    const QString alias = SeleccionarAliasEscrito();
+    EdtQMODExit(cbxQMOD);
+    QCoreApplication::processEvents();
+
+    const QString password = PasswordEnviado();
+    if (!ConectarAlias(alias, password, true))
+        throw EArvelo(QStringLiteral("No se pudo conectar al alias \"%1\"").arg(CbxAlias->currentText()));
+
+    QString programa = cbxQMOD->currentText();
+    const QString carpeta = UbicarModulo(programa);
+    const QString archivo = ParteArchivo(programa);
+    HdlModulo = Plataforma::Actual().CargarBiblioteca(carpeta + archivo);
+    if (!HdlModulo)
+        throw EArvelo(QStringLiteral("No se ha cargado el módulo %1 en el directorio %2").arg(Citar(archivo), Citar(carpeta)));
+    try {
+        IniciarModulo(programa, alias, password);
+    } catch (...) {
+        LiberarModulo();
+        throw;
+    }
+}
+
+QString TFrmArvelo::SeleccionarAliasEscrito()
+{
+    const QString escrito = Recortar(CbxAlias->currentText());
+    const int indice = CbxAlias->findText(escrito, Qt::MatchFixedString);
+    if (indice < 0)
+        throw EArvelo(QStringLiteral("El alias %1 no se encuentra definido en la configuración de conexiones.")
+                          .arg(Citar(escrito)));
+    // The entry is selected, while the box keeps the text as typed: the module gets that text.
+    const QSignalBlocker bloqueo(CbxAlias);
+    const QString texto = CbxAlias->currentText();
+    CbxAlias->setCurrentIndex(indice);
+    CbxAlias->setEditText(texto);
+    return CbxAlias->itemText(indice);
+}
+
+QString TFrmArvelo::PasswordEnviado() const
+{
+    if (!MniCryptPassConn->isChecked())
+        return EdtPassword->text();
+    return QLatin1Char('C') + CifrarContrasena(EdtPassword->text());
+}
+
+QString TFrmArvelo::UbicarModulo(QString &programa)
+{
+    Plataforma &plataforma = Plataforma::Actual();
+    QString carpeta = ConBarra(plataforma.CarpetaActual());
+    if (plataforma.ExisteArchivo(carpeta + ParteArchivo(programa)))
+        return carpeta;
+    carpeta = CarpetaModulo(programa);
+    plataforma.CambiarCarpetaActual(carpeta);
+    return carpeta;
+}
+
+void TFrmArvelo::IniciarModulo(const QString &programa, const QString &alias, const QString &password)
+{
+    const QString version = VersionArchivo(programa);
+    const QString fecha = FechaArchivo(programa);
+    const auto vlmLoadDll = BuscarExportacion<VlmLoadDllProc>(HdlModulo, "VlmLoadDll");
+    if (!vlmLoadDll)
+        return; // the library stays loaded and nothing is shown
+    ConectarAlias(alias, password, false);
+    FFrmHandle = LlamarVlmLoadDll(vlmLoadDll, {IdVentanaAplicacion(), cbxProtocolo->currentText(),
+                                               CbxAlias->currentText(), EdtServidor->text(), EdtUsuario->text(),
+                                               password, EdtCodEmpr->text() + PermEjecTexto(), EdtParAdic->text(),
+                                               version + QLatin1Char(';') + fecha});
+    MostrarInfoEjecucion(cbxQMOD->currentText(), version);
+    AjustarTamanoModulo(SbxFrmQMOD);
+    if (MniShowFrmEmb->isChecked())
+        MostrarFormulario(FFrmHandle);
+}
+
+void TFrmArvelo::LiberarModulo()
+{
+    Plataforma::Actual().LiberarBiblioteca(HdlModulo);
+    HdlModulo = nullptr;
+    FPrCambiarTamano = nullptr;
+}
+
+uint32_t TFrmArvelo::IdVentanaAplicacion()
+{
+    if (!FVentanaAplicacion) {
+        FVentanaAplicacion = std::make_unique<QWidget>();
+        FVentanaAplicacion->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    return static_cast<uint32_t>(FVentanaAplicacion->winId());
+}
+
+void TFrmArvelo::FormCloseQuery(QObject *, bool &)
+{
+    GuardarOpciones();
+    if (FIniConfig) {
+        FIniConfig->UpdateFile();
+        FIniConfig.reset();
+    }
+    DescargarModulo();
+    if (HdlVlmParams) {
+        Plataforma::Actual().LiberarBiblioteca(HdlVlmParams);
+        HdlVlmParams = nullptr;
+    }
+}
+
+void TFrmArvelo::DescargarModulo()
+{
+    if (!HdlModulo)
+        return;
+    // A module's failure while it unloads must not keep the launcher from closing.
+    try {
+        if (auto vlmUnLoadDll = BuscarExportacion<VlmUnLoadDllProc>(HdlModulo, "VlmUnLoadDll"))
+            vlmUnLoadDll();
+    } catch (...) {
+    }
+    LiberarModulo();
+    BtnEjecutar->setEnabled(true);
+}

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "comun/Entorno.h"
+#include "comun/Mensajes.h"
+#include "comun/SuitePrueba.h"
+#include "launcher/TCajaDesplazable.h"
+#include "launcher/TComboAlias.h"
+#include "launcher/TFrmArvelo.h"
+#include "platform/Plataforma.h"
+#include "settings/TKXmlIniFile.h"
+#include "startup/InfoArchivo.h"
+
+namespace {
+class TEntornoEjecutar : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        TSuitePrueba &suite = TSuitePrueba::Preparar();
+        const QString modulos = suite.Raiz() + QStringLiteral("GGen/bin1/");
+        QDir().mkpath(modulos);
+        for (const QString &modulo : {QStringLiteral("XGNPRUEBA.qmod"), QStringLiteral("XGNSINLOAD.qmod")})
+            QFile::copy(CarpetaBinarios() + QLatin1Char('/') + modulo, modulos + modulo);
+        EscribirArchivo(modulos + QStringLiteral("XGNNOESLIB.qmod"), "esto no es una biblioteca");
+    }
+};
+const auto *const kEntorno = ::testing::AddGlobalTestEnvironment(new TEntornoEjecutar);
+
+// Runs the SQL statements of a script file, separated by ";".
+void EjecutarGuion(QSqlDatabase &base, const QString &guion)
+{
+    for (const QString &sentencia : QString::fromUtf8(LeerArchivo(guion)).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!sentencia.trimmed().isEmpty())
+            ASSERT_TRUE(QSqlQuery(base).exec(sentencia)) << sentencia.toStdString();
+}
+
+class Ejecutar : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TSuitePrueba &suite = TSuitePrueba::Preparar();
+        suite.NuevaCarpetaUsuario();
+        fBaseSqlite = fCarpeta.filePath(QStringLiteral("velkor.db"));
+        {
+            QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("preparar"));
+            base.setDatabaseName(fBaseSqlite);
+            ASSERT_TRUE(base.open());
+            EjecutarGuion(base, QStringLiteral(ARVELO_DIR_FUENTES "/scripts/lib/op_sesio_sqlite.sql"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("preparar"));
+        suite.EscribirAlias("[Demo]\nDriverID=SQLITE\nDataBase=" + QFile::encodeName(fBaseSqlite) +
+                            "\n[Perdido]\nDriverID=SQLITE\nDataBase=" + QFile::encodeName(fCarpeta.filePath("no.db")) + "\n");
+        fRegistro = fCarpeta.filePath(QStringLiteral("registro.txt"));
+        qputenv("ARVELO_REGISTRO_MODULO", QFile::encodeName(fRegistro));
+        QDir::setCurrent(fCarpeta.path());
+    }
+
+    void TearDown() override { qunsetenv("ARVELO_REGISTRO_MODULO"); }
+
+    QList<QStringList> Llamadas() const
+    {
+        QList<QStringList> llamadas;
+        for (const QString &linea : QString::fromUtf8(LeerArchivo(fRegistro)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            llamadas.append(linea.split(QLatin1Char('\t')));
+        return llamadas;
+    }
+
+    int FilasSesion(const QString &usuario) const
+    {
+        int filas = 0;
+        {
+            QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("contar"));
+            base.setDatabaseName(fBaseSqlite);
+            base.open();
+            QSqlQuery consulta(base);
+            consulta.prepare(QStringLiteral("SELECT COUNT(*) FROM OP_SESIO WHERE SES_USUA = ?"));
+            consulta.addBindValue(usuario);
+            if (consulta.exec() && consulta.next())
+                filas = consulta.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("contar"));
+        return filas;
+    }
+
+    QStringList Pulsar(TFrmArvelo &ventana)
+    {
+        return CapturarMensajes([&] { QTest::mouseClick(ventana.BtnEjecutar, Qt::LeftButton); });
+    }
+
+    QTemporaryDir fCarpeta;
+    QString fBaseSqlite;
+    QString fRegistro;
+};
+
+bool EsDescendiente(QWidget *hijo, QWidget *ancestro)
+{
+    for (QWidget *w = hijo; w; w = w->parentWidget())
+        if (w == ancestro)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F(Ejecutar, UnProgramaCorreDeExtremoAExtremoYSeHospedaEnLaVentana)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", "TCP", "demo", "srv", "USR", "pw", "12ASNSNNSSSS", "par=1"});
+    TFrmArvelo &v = *abierta.Ventana;
+    ASSERT_TRUE(v.MniShowFrmEmb->isChecked());
+    EXPECT_TRUE(Pulsar(v).isEmpty());
+
+    const QString modulo = TSuitePrueba::Preparar().Raiz() + QStringLiteral("GGen/bin1/XGNPRUEBA.qmod");
+    const QList<QStringList> llamadas = Llamadas();
+    ASSERT_GE(llamadas.size(), 2);
+    const QStringList carga = llamadas[0];
+    ASSERT_EQ(carga.size(), 10);
+    EXPECT_EQ(carga[0], "VlmLoadDll");
+    EXPECT_EQ(carga[1].toUInt(), v.IdVentanaAplicacion());
+    EXPECT_NE(carga[1].toUInt(), 0u);
+    EXPECT_EQ(carga.mid(2, 7), (QStringList{"TCP", "demo", "srv", "USR", "pw", "12ASNSNNSSSS", "par=1"}));
+    EXPECT_EQ(carga[9], VersionArchivo(modulo) + ";" + FechaArchivo(modulo));
+    EXPECT_EQ(carga[9].section(';', 0, 0), "1.2.3.4");
+    EXPECT_EQ(FilasSesion("USR"), 1);
+    EXPECT_EQ(QDir::currentPath() + "/", TSuitePrueba::Preparar().Raiz() + "GGen/bin1/");
+
+    EXPECT_FALSE(v.PnlOpts->isVisible());
+    EXPECT_EQ(v.LblCodProg->text(), "XGNPRUEBA.qmod");
+    EXPECT_EQ(v.LblVersion->text(), "1.2.3.4");
+    EXPECT_EQ(v.LblAlias->text(), "demo");
+    ASSERT_NE(v.HdlFrmModulo, 0u);
+    QWidget *hospedada = QWidget::find(v.HdlFrmModulo);
+    ASSERT_TRUE(hospedada);
+    EXPECT_TRUE(EsDescendiente(hospedada, v.SbxFrmQMOD));
+    EXPECT_EQ(hospedada->pos(), QPoint(8, 8));
+    EXPECT_EQ(llamadas.back()[0], "CambiarTamano");
+
+    const int antes = static_cast<int>(Llamadas().size());
+    v.resize(v.width() + 100, v.height());
+    QTest::qWait(50);
+    const QList<QStringList> despues = Llamadas();
+    ASSERT_GT(despues.size(), antes);
+    int32_t alto = 0, ancho = 0;
+    v.CalcularAreaModulo(v.SbxFrmQMOD, alto, ancho);
+    EXPECT_EQ(despues.back(), (QStringList{"CambiarTamano", QString::number(alto), QString::number(ancho)}));
+
+    EXPECT_TRUE(v.close());
+    const QList<QStringList> finales = Llamadas();
+    EXPECT_EQ(std::count_if(finales.begin(), finales.end(), [](const QStringList &l) { return l[0] == "VlmUnLoadDll"; }), 1);
+    EXPECT_EQ(v.HdlModulo, nullptr);
+}
+
+TEST_F(Ejecutar, SinMostrarEnLaVentanaElModuloQuedaAparteYElLanzadorFijo)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo", " ", "USR2"});
+    TFrmArvelo &v = *abierta.Ventana;
+    v.MniShowFrmEmb->trigger();
+    ASSERT_FALSE(v.MniShowFrmEmb->isChecked());
+    EXPECT_TRUE(Pulsar(v).isEmpty());
+    ASSERT_FALSE(Llamadas().isEmpty());
+    EXPECT_EQ(v.HdlFrmModulo, 0u);
+    QWidget *modulo = QWidget::find(v.FFrmHandle);
+    ASSERT_TRUE(modulo);
+    EXPECT_FALSE(EsDescendiente(modulo, &v));
+    EXPECT_EQ(v.frameGeometry().size(), QSize(860, 89));
+    EXPECT_EQ(v.minimumSize(), v.maximumSize());
+    v.close();
+}
+
+struct CasoFallo
+{
+    QStringList parametros;
+    QString mensaje;
+};
+
+class FalloEjecutar : public Ejecutar, public ::testing::WithParamInterface<CasoFallo>
+{
+};
+
+TEST_P(FalloEjecutar, CadaFalloDaSuMensajeYDejaLaVentanaListaParaOtraVez)
+{
+    const CasoFallo caso = GetParam();
+    RVentanaAbierta abierta = AbrirVentana(caso.parametros);
+    TFrmArvelo &v = *abierta.Ventana;
+    QString mensaje = caso.mensaje;
+    mensaje.replace("<raiz>", TSuitePrueba::Preparar().Raiz());
+    EXPECT_EQ(Pulsar(v), QStringList{mensaje});
+    EXPECT_EQ(v.HdlModulo, nullptr);
+    EXPECT_TRUE(v.PnlOpts->isVisible());
+    EXPECT_TRUE(v.BtnEjecutar->isEnabled());
+    EXPECT_FALSE(v.PnlLoading->isVisible());
+    EXPECT_TRUE(Llamadas().isEmpty());
+    v.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FalloEjecutar,
+    ::testing::Values(
+        CasoFallo{{" ", " ", "Demo"}, "Debe establecer un código de programa a ejecutar."},
+        CasoFallo{{"XGNPRUEBA", " ", "No'Existe"},
+                  "El alias 'No''Existe' no se encuentra definido en la configuración de conexiones."},
+        CasoFallo{{"XGNPRUEBA", " ", "Perdido"}, "No se pudo conectar al alias \"Perdido\""},
+        CasoFallo{{"XGNNOEXISTE", " ", "Demo"},
+                  "No se ha cargado el módulo 'XGNNOEXISTE.qmod' en el directorio '<raiz>GGen/bin1/'"},
+        CasoFallo{{"XGNNOESLIB", " ", "Demo"},
+                  "No se ha cargado el módulo 'XGNNOESLIB.qmod' en el directorio '<raiz>GGen/bin1/'"}));
+
+TEST_F(Ejecutar, UnAliasVacioSeCitaComoDosComillas)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo"});
+    TFrmArvelo &v = *abierta.Ventana;
+    v.CbxAlias->setEditText("");
+    EXPECT_EQ(Pulsar(v), QStringList{"El alias '' no se encuentra definido en la configuración de conexiones."});
+    v.close();
+}
+
+TEST_F(Ejecutar, UnaBibliotecaSinVlmLoadDllQuedaCargadaYNoMuestraNada)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNSINLOAD", " ", "Demo", " ", "USR3"});
+    TFrmArvelo &v = *abierta.Ventana;
+    EXPECT_TRUE(Pulsar(v).isEmpty());
+    EXPECT_NE(v.HdlModulo, nullptr);
+    EXPECT_TRUE(v.PnlOpts->isVisible());
+    EXPECT_EQ(FilasSesion("USR3"), 0);
+    v.EdtServidor->setText("otro-servidor");
+    EXPECT_TRUE(Pulsar(v).isEmpty()); // only saves
+    EXPECT_EQ(v.FIniConfig->ReadString("INIC", "SERV", ""), "otro-servidor");
+    EXPECT_TRUE(v.close());
+    EXPECT_EQ(v.HdlModulo, nullptr);
+}
