@@ -5,10 +5,20 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include "platform/Plataforma.h"
 #include "settings/TKXmlIniFile.h"
 
 namespace {
 constexpr int kClavesPorSeccion = 10;
+
+struct TEscritorBytes : pugi::xml_writer
+{
+    QByteArray Bytes;
+    void write(const void *datos, size_t tamano) override
+    {
+        Bytes.append(static_cast<const char *>(datos), static_cast<qsizetype>(tamano));
+    }
+};
 
 // A settings file of the given number of keys, ten to a section, as the launcher writes it.
 QString PrepararArchivo(const QTemporaryDir &carpeta, int claves)
@@ -52,9 +62,27 @@ void PugixmlLeerYGuardar(benchmark::State &estado)
     }
     estado.SetComplexityN(estado.range(0));
 }
+// The same parse and save, with the file replaced as the settings replace it: written whole to a
+// temporary file, flushed to disk and renamed. The difference to the plain save is the price of a
+// file that survives a crash.
+void PugixmlLeerYGuardarAtomico(benchmark::State &estado)
+{
+    const QString ruta = PrepararArchivo(Carpeta(), static_cast<int>(estado.range(0)));
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const QString copia = ruta + QStringLiteral(".pugixml");
+    for (auto _ : estado) {
+        pugi::xml_document documento;
+        documento.load_file(nombre.constData(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        TEscritorBytes escritor;
+        documento.save(escritor, "  ", pugi::format_indent | pugi::format_no_declaration);
+        Plataforma::Actual().EscribirArchivoAtomico(copia, escritor.Bytes);
+    }
+    estado.SetComplexityN(estado.range(0));
+}
 } // namespace
 
 BENCHMARK(CargarEscribirGuardar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(PugixmlLeerYGuardar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(PugixmlLeerYGuardarAtomico)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -83,6 +83,13 @@ void QuitarBlancoSuelto(pugi::xml_node elemento)
         elemento.remove_child(texto);
 }
 
+// The file was read but its text is not XML; a file that could not be read at all is not.
+bool EsTextoIlegible(pugi::xml_parse_status estado)
+{
+    return estado != pugi::status_ok && estado != pugi::status_file_not_found && estado != pugi::status_io_error
+           && estado != pugi::status_out_of_memory;
+}
+
 struct TEscritorBytes : pugi::xml_writer
 {
     QByteArray Bytes;
@@ -114,12 +121,9 @@ TKXmlIniFile::~TKXmlIniFile()
 
 bool TKXmlIniFile::Cargar()
 {
-    QFile archivo(FXMLFileName);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = archivo.readAll();
-    fArchivoIlegible = !FXMLDoc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kOpcionesLectura);
-    return !fArchivoIlegible;
+    const pugi::xml_parse_result leido = FXMLDoc.load_file(QFile::encodeName(FXMLFileName).constData(), kOpcionesLectura);
+    fArchivoIlegible = EsTextoIlegible(leido.status);
+    return static_cast<bool>(leido);
 }
 
 void TKXmlIniFile::IndexarSeccion(pugi::xml_node seccion)
