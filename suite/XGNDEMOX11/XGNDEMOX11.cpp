@@ -24,6 +24,21 @@ struct RDemo
     xcb_gcontext_t pincel = 0;
     std::vector<std::string> lineas;
     std::thread bombeo; // answers Expose on the module's own connection
+
+    // The window may be gone already with the launcher's hosting area; the pump has ended then.
+    void Cerrar()
+    {
+        if (!conexion)
+            return;
+        xcb_destroy_window(conexion, ventana);
+        xcb_flush(conexion);
+        bombeo.join();
+        xcb_disconnect(conexion);
+        conexion = nullptr;
+        lineas.clear();
+    }
+    // A run that fails after loading unloads the library without VlmUnLoadDll.
+    ~RDemo() { Cerrar(); }
 };
 RDemo demo;
 
@@ -123,16 +138,9 @@ extern "C" void CambiarTamano(int32_t alto, int32_t ancho)
     xcb_flush(demo.conexion);
 }
 
-// The window may be gone already with the launcher's hosting area; the pump then has ended.
 extern "C" void VlmUnLoadDll(void)
 {
-    if (!demo.conexion)
-        return;
-    xcb_destroy_window(demo.conexion, demo.ventana);
-    xcb_flush(demo.conexion);
-    demo.bombeo.join();
-    xcb_disconnect(demo.conexion);
-    demo = RDemo{};
+    demo.Cerrar();
 }
 
 static_assert(std::is_same_v<decltype(&VlmLoadDll), VlmLoadDllProc>);
