@@ -44,12 +44,12 @@ void LeerAliases(const TLectorIni &ini, const QStringList &secciones, std::vecto
 {
     if (secciones.isEmpty())
         throw EArvelo(QStringLiteral("No se hallaron alias de conexión."));
-    for (qsizetype i = 0; i < secciones.size(); ++i) {
-        tabla.resize(static_cast<size_t>(i) + 1);
-        RAliasConn &alias = tabla.back();
-        alias = RAliasConn{};
-        alias.AliasName = Recortar(secciones[i]);
-        LeerAlias(ini, secciones[i], alias);
+    tabla.clear();
+    tabla.reserve(static_cast<size_t>(secciones.size()));
+    for (const QString &seccion : secciones) {
+        RAliasConn &alias = tabla.emplace_back();
+        alias.AliasName = Recortar(seccion);
+        LeerAlias(ini, seccion, alias);
     }
 }
 } // namespace
