@@ -1,4 +1,4 @@
-#include "BasesPrueba.h"
+#include "comun/BasesPrueba.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -17,7 +17,7 @@ const TLectorIni kArchivo = TLectorIni::DesdeTexto(QStringLiteral(
     "[MS]\ndriverid=mssql\nSERVER=sql1\nDATABASE=ventas\n"
     "[ORA]\nDriverID=ORA\nServer=error\nDatabase=TNS1\n"
     "[ORACLE]\nDriverID=Oracle\nDatabase=TNS2\n"
-    "[SQLITE]\nDriverID=SQLITE\nServer=\nDatabase=/datos/v.db\n"
+    "[SQLITE]\nDriverID=sqlite\nDatabase=/datos/v.db\n"
     "[MAYUS]\nDriverID=ERROR\nServer=s\nDatabase=d\n"
     "[SINDRIVER]\nServer=s\nDatabase=d\n"
     "[SINSERVER]\nDriverID=PG\nDatabase=d\n"
@@ -43,7 +43,7 @@ TEST(ParametrosAlias, UnaLineaPorParametroYElDriverEnMayusculas)
         // Oracle aliases have no server: the key is not even read, so "error" there does not count.
         {"ORA", QStringList{"DriverID=ORA", "Database=TNS1"} + finales},
         {"ORACLE", QStringList{"DriverID=ORACLE", "Database=TNS2"} + finales},
-        {"SQLITE", QStringList{"DriverID=SQLITE", "Server=", "Database=/datos/v.db"} + finales},
+        {"SQLITE", QStringList{"DriverID=SQLITE", "Database=/datos/v.db"} + finales},
         {"MAYUS", QStringList{"DriverID=ERROR", "Server=s", "Database=d"} + finales},
     };
     for (const RCasoParametros &caso : casos)

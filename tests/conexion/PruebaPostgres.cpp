@@ -1,7 +1,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-#include "BasesPrueba.h"
+#include "comun/BasesPrueba.h"
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
 #include "connection/SQuery.h"

@@ -1,7 +1,7 @@
 #include <QSqlField>
 #include <gtest/gtest.h>
 
-#include "BasesPrueba.h"
+#include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
 #include "connection/ReglasMapeo.h"
 #include "connection/SDatabase.h"

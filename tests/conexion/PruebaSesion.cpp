@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "BasesPrueba.h"
+#include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
 #include "comun/EArvelo.h"
 #include "connection/ConexionAlias.h"

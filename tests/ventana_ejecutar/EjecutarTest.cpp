@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
 #include "comun/Mensajes.h"
 #include "comun/SuitePrueba.h"
@@ -38,14 +40,6 @@ public:
 };
 const auto *const kEntorno = ::testing::AddGlobalTestEnvironment(new TEntornoEjecutar);
 
-// Runs the SQL statements of a script file, separated by ";".
-void EjecutarGuion(QSqlDatabase &base, const QString &guion)
-{
-    for (const QString &sentencia : QString::fromUtf8(LeerArchivo(guion)).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (!sentencia.trimmed().isEmpty())
-            ASSERT_TRUE(QSqlQuery(base).exec(sentencia)) << sentencia.toStdString();
-}
-
 class Ejecutar : public ::testing::Test
 {
 protected:
@@ -53,16 +47,9 @@ protected:
     {
         TSuitePrueba &suite = TSuitePrueba::Preparar();
         suite.NuevaCarpetaUsuario();
-        fBaseSqlite = fCarpeta.filePath(QStringLiteral("velkor.db"));
-        {
-            QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("preparar"));
-            base.setDatabaseName(fBaseSqlite);
-            ASSERT_TRUE(base.open());
-            EjecutarGuion(base, QStringLiteral(ARVELO_DIR_FUENTES "/scripts/lib/op_sesio_sqlite.sql"));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("preparar"));
-        suite.EscribirAlias("[Demo]\nDriverID=SQLITE\nDataBase=" + QFile::encodeName(fBaseSqlite) +
-                            "\n[Perdido]\nDriverID=SQLITE\nDataBase=" + QFile::encodeName(fCarpeta.filePath("no.db")) + "\n");
+        fSqlite.CrearTablaSesiones();
+        suite.EscribirAlias("[Demo]\n" + fSqlite.LineasAlias().toUtf8() + "[Perdido]\nDriverID=SQLITE\nDataBase=" +
+                            QFile::encodeName(fCarpeta.filePath("no.db")) + "\n");
         fRegistro = fCarpeta.filePath(QStringLiteral("registro.txt"));
         qputenv("ARVELO_REGISTRO_MODULO", QFile::encodeName(fRegistro));
         QDir::setCurrent(fCarpeta.path());
@@ -78,22 +65,14 @@ protected:
         return llamadas;
     }
 
-    int FilasSesion(const QString &usuario) const
+    static int FilasSesion(TBasePrueba &base, const QString &usuario)
     {
-        int filas = 0;
-        {
-            QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("contar"));
-            base.setDatabaseName(fBaseSqlite);
-            base.open();
-            QSqlQuery consulta(base);
-            consulta.prepare(QStringLiteral("SELECT COUNT(*) FROM OP_SESIO WHERE SES_USUA = ?"));
-            consulta.addBindValue(usuario);
-            if (consulta.exec() && consulta.next())
-                filas = consulta.value(0).toInt();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("contar"));
-        return filas;
+        QSqlQuery consulta(base.Directa());
+        consulta.prepare(QStringLiteral("SELECT COUNT(*) FROM OP_SESIO WHERE SES_USUA = ?"));
+        consulta.addBindValue(usuario);
+        return consulta.exec() && consulta.next() ? consulta.value(0).toInt() : -1;
     }
+    int FilasSesion(const QString &usuario) { return FilasSesion(fSqlite, usuario); }
 
     QStringList Pulsar(TFrmArvelo &ventana)
     {
@@ -101,7 +80,7 @@ protected:
     }
 
     QTemporaryDir fCarpeta;
-    QString fBaseSqlite;
+    TBaseSqlite fSqlite;
     QString fRegistro;
 };
 
@@ -238,4 +217,43 @@ TEST_F(Ejecutar, UnaBibliotecaSinVlmLoadDllQuedaCargadaYNoMuestraNada)
     EXPECT_EQ(v.FIniConfig->ReadString("INIC", "SERV", ""), "otro-servidor");
     EXPECT_TRUE(v.close());
     EXPECT_EQ(v.HdlModulo, nullptr);
+}
+
+TEST_F(Ejecutar, EnPostgresLaContrasenaCifradaAbreLaSesionYLlegaAlModulo)
+{
+    if (!HayServidorPostgres())
+        GTEST_SKIP() << "sin servidor PostgreSQL de pruebas";
+    TBasePostgres postgres;
+    postgres.CrearTablaSesiones();
+    const QString usuario = NombreUnico(QLatin1Char('u'));
+    const QString enviada =
+        QLatin1Char('C') + QString::fromLatin1(QCryptographicHash::hash("pw", QCryptographicHash::Sha256).toHex().toUpper());
+    postgres.CrearUsuario(usuario, enviada);
+    TSuitePrueba::Preparar().EscribirAlias("[Central]\n" + postgres.LineasAlias().toUtf8());
+
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Central", " ", usuario, "pw"});
+    TFrmArvelo &v = *abierta.Ventana;
+    v.MniCryptPassConn->trigger();
+    ASSERT_TRUE(v.MniCryptPassConn->isChecked());
+    EXPECT_EQ(Pulsar(v), QStringList());
+    const QList<QStringList> llamadas = Llamadas();
+    ASSERT_FALSE(llamadas.isEmpty());
+    EXPECT_EQ(llamadas[0].value(6), enviada);
+    EXPECT_EQ(FilasSesion(postgres, usuario), 1);
+    v.close();
+}
+
+TEST_F(Ejecutar, EnPostgresUnaContrasenaEquivocadaNoConecta)
+{
+    if (!HayServidorPostgres())
+        GTEST_SKIP() << "sin servidor PostgreSQL de pruebas";
+    TBasePostgres postgres;
+    postgres.CrearTablaSesiones();
+    const QString usuario = NombreUnico(QLatin1Char('u'));
+    postgres.CrearUsuario(usuario, QStringLiteral("la-buena"));
+    TSuitePrueba::Preparar().EscribirAlias("[Central]\n" + postgres.LineasAlias().toUtf8());
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "central", " ", usuario, "la-mala"});
+    EXPECT_EQ(Pulsar(*abierta.Ventana), QStringList{"No se pudo conectar al alias \"central\""});
+    EXPECT_EQ(FilasSesion(postgres, usuario), 0);
+    abierta.Ventana->close();
 }
