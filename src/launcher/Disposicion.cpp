@@ -203,7 +203,8 @@ void TFrmArvelo::CrearControles()
     Button3 = Boton(PnlInfoBtn, "Button3", QStringLiteral("Salir"));
     botonesInfo->Anclar(Button3, QRect(8, 3, 75, 25), kIzqArr);
 
-    // The hosting area.
+    // The hosting area; a scroll box is no tab stop.
+    SbxFrmQMOD->setFocusPolicy(Qt::NoFocus);
     SbxFrmQMOD->viewport()->setBackgroundRole(QPalette::Dark);
     SbxFrmQMOD->Contenido()->setBackgroundRole(QPalette::Dark);
     LblOffset = Crear<QLabel>(SbxFrmQMOD->Contenido(), "LblOffset");

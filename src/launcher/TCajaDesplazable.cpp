@@ -7,7 +7,8 @@
 
 namespace {
 // Keeps the scroll range in step with the area's controls: every child that moves, changes size,
-// shows or hides recomputes it.
+// shows or hides recomputes it. It also tells the area's own size changes apart from the
+// viewport's: scroll bars that come and go resize the viewport alone.
 class TVigiaRango : public QObject
 {
 public:
@@ -19,12 +20,17 @@ public:
         case QEvent::ChildAdded:
             static_cast<QChildEvent *>(evento)->child()->installEventFilter(this);
             break;
+        case QEvent::Resize:
+            if (objeto == fCaja->viewport())
+                AnunciarTamano();
+            else if (objeto != fCaja->Contenido())
+                fCaja->AjustarRango();
+            break;
         case QEvent::ChildRemoved:
         case QEvent::Move:
-        case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
-            if (objeto != fCaja->Contenido())
+            if (objeto != fCaja->Contenido() && objeto != fCaja->viewport())
                 fCaja->AjustarRango();
             break;
         default:
@@ -34,7 +40,17 @@ public:
     }
 
 private:
+    // The viewport follows every size change of the box, so its resize is where one shows.
+    void AnunciarTamano()
+    {
+        if (fCaja->size() == fAnunciado)
+            return;
+        fAnunciado = fCaja->size();
+        emit fCaja->Redimensionada();
+    }
+
     TCajaDesplazable *fCaja;
+    QSize fAnunciado;
 };
 } // namespace
 
@@ -67,7 +83,7 @@ void TCajaDesplazable::AjustarRango()
 
 void TCajaDesplazable::resizeEvent(QResizeEvent *evento)
 {
+    // A scroll area gets the viewport's size changes here.
     QScrollArea::resizeEvent(evento);
     AjustarRango();
-    emit Redimensionada();
 }

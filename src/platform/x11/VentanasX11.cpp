@@ -261,7 +261,7 @@ uint32_t PlataformaLinux::CrearVentanaPrueba(const QString &clase, const QRect &
                       static_cast<int16_t>(geometria.y()), static_cast<uint16_t>(geometria.width()),
                       static_cast<uint16_t>(geometria.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       pantalla->root_visual, XCB_CW_BACK_PIXEL, &fondo);
-    const QByteArray claseWm = "prueba\0" + clase.toLatin1() + '\0';
+    const QByteArray claseWm = QByteArray("prueba\0", 7) + clase.toLatin1() + '\0';
     PonerPropiedad(conexion, ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, static_cast<uint32_t>(claseWm.size()),
                    claseWm.constData());
     if (duenio)

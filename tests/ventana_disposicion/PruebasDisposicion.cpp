@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include "comun/Mensajes.h"
+#include "comun/SuitePrueba.h"
+#include "launcher/TBarraEstado.h"
+#include "launcher/TCajaDesplazable.h"
+#include "launcher/TComboAlias.h"
+#include "launcher/TFrmArvelo.h"
+#include "platform/Plataforma.h"
+
+namespace {
+class TEntornoDisposicion : public ::testing::Environment
+{
+public:
+    void SetUp() override { TSuitePrueba::Preparar(); }
+};
+const auto *const kEntorno = ::testing::AddGlobalTestEnvironment(new TEntornoDisposicion);
+
+enum class EAncla { Izquierda, Derecha, Estira };
+
+struct RControl
+{
+    const char *Nombre;
+    const char *Clase;
+    const char *Texto; // null: not looked at
+    QRect Diseno;      // an empty size: sized to its text, only the position is looked at
+    EAncla Ancla;
+};
+
+const RControl kControlesOpciones[] = {
+    {"Label1", "QLabel", "Programa", {8, 8, 0, 0}, EAncla::Izquierda},
+    {"cbxQMOD", "QComboBox", nullptr, {8, 24, 313, 21}, EAncla::Estira},
+    {"SpeedButton2", "QToolButton", nullptr, {320, 24, 23, 22}, EAncla::Derecha},
+    {"Label3", "QLabel", "Alias", {352, 8, 0, 0}, EAncla::Derecha},
+    {"CbxAlias", "TComboAlias", nullptr, {352, 24, 121, 21}, EAncla::Derecha},
+    {"btnEditAlias", "QToolButton", "...", {472, 24, 23, 22}, EAncla::Derecha},
+    {"Label5", "QLabel", "Usuario", {504, 8, 0, 0}, EAncla::Derecha},
+    {"EdtUsuario", "QLineEdit", nullptr, {504, 24, 89, 21}, EAncla::Derecha},
+    {"Label6", "QLabel", "Contraseña", {600, 8, 0, 0}, EAncla::Derecha},
+    {"EdtPassword", "QLineEdit", nullptr, {600, 24, 89, 21}, EAncla::Derecha},
+    {"Label7", "QLabel", "Empresa", {696, 8, 0, 0}, EAncla::Derecha},
+    {"EdtCodEmpr", "QSpinBox", nullptr, {696, 24, 49, 22}, EAncla::Derecha},
+    {"Label2", "QLabel", "Protocolo", {8, 48, 0, 0}, EAncla::Izquierda},
+    {"cbxProtocolo", "QComboBox", nullptr, {8, 64, 57, 21}, EAncla::Izquierda},
+    {"Label4", "QLabel", "Servidor", {72, 48, 0, 0}, EAncla::Izquierda},
+    {"EdtServidor", "QLineEdit", nullptr, {72, 64, 153, 21}, EAncla::Izquierda},
+    {"Label8", "QLabel", "Param. Adicionales", {232, 48, 0, 0}, EAncla::Izquierda},
+    {"EdtParAdic", "QLineEdit", nullptr, {232, 64, 425, 21}, EAncla::Estira},
+    {"btnOpts", "QToolButton", "Opciones", {664, 56, 81, 25}, EAncla::Derecha},
+    {"Bevel1", "QFrame", nullptr, {752, 0, 17, 89}, EAncla::Derecha},
+    {"BtnEjecutar", "QPushButton", "Ejecutar", {760, 16, 73, 25}, EAncla::Derecha},
+    {"btnSalir", "QPushButton", "Salir", {760, 48, 73, 25}, EAncla::Derecha},
+};
+
+const RControl kControlesInfo[] = {
+    {"Label9", "QLabel", "Programa:", {8, 0, 0, 0}, EAncla::Izquierda},
+    {"LblCodProg", "QLabel", nullptr, {64, 0, 0, 0}, EAncla::Izquierda},
+    {"Label17", "QLabel", "Versión:", {8, 16, 0, 0}, EAncla::Izquierda},
+    {"LblVersion", "QLabel", nullptr, {64, 16, 0, 0}, EAncla::Izquierda},
+    {"Label11", "QLabel", "Alias:", {184, 0, 0, 0}, EAncla::Izquierda},
+    {"LblAlias", "QLabel", nullptr, {232, 0, 0, 0}, EAncla::Izquierda},
+    {"Label15", "QLabel", "Usuario:", {184, 16, 0, 0}, EAncla::Izquierda},
+    {"LblUser", "QLabel", nullptr, {232, 16, 0, 0}, EAncla::Izquierda},
+    {"Label19", "QLabel", "Empresa:", {328, 0, 0, 0}, EAncla::Izquierda},
+    {"LblCodEmpr", "QLabel", nullptr, {384, 0, 0, 0}, EAncla::Izquierda},
+    {"Label13", "QLabel", "Par.Adic:", {328, 16, 0, 0}, EAncla::Izquierda},
+    {"LblInfoAdic", "QLabel", nullptr, {384, 16, 0, 0}, EAncla::Izquierda},
+};
+
+QString TextoDe(const QObject *control)
+{
+    if (const auto *etiqueta = qobject_cast<const QLabel *>(control))
+        return etiqueta->text();
+    if (const auto *boton = qobject_cast<const QAbstractButton *>(control))
+        return boton->text();
+    return {};
+}
+
+// The rectangle a control of the table should have once its parent is wider than designed by delta.
+QRect Esperado(const RControl &control, int delta)
+{
+    QRect rect = control.Diseno;
+    if (control.Ancla == EAncla::Derecha)
+        rect.translate(delta, 0);
+    else if (control.Ancla == EAncla::Estira)
+        rect.setWidth(rect.width() + delta);
+    return rect;
+}
+
+template <size_t N> void Comprobar(QWidget *padre, const RControl (&controles)[N], int delta)
+{
+    for (const RControl &control : controles) {
+        SCOPED_TRACE(control.Nombre);
+        auto *widget = padre->findChild<QWidget *>(QLatin1String(control.Nombre), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(widget->inherits(control.Clase)) << widget->metaObject()->className();
+        if (control.Texto) {
+            EXPECT_EQ(TextoDe(widget), QString::fromUtf8(control.Texto));
+        }
+        const QRect esperado = Esperado(control, delta);
+        if (control.Diseno.isEmpty()) {
+            EXPECT_EQ(widget->pos(), esperado.topLeft());
+        } else {
+            EXPECT_EQ(widget->geometry(), esperado);
+        }
+    }
+}
+
+class Disposicion : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TSuitePrueba::Preparar().NuevaCarpetaUsuario();
+        fAbierta = AbrirVentana({});
+        ASSERT_TRUE(fAbierta.Ventana);
+    }
+
+    TFrmArvelo &V() { return *fAbierta.Ventana; }
+
+    // Sets the display mode and waits until the window has taken the size it asks for.
+    void MostrarEnVentana(bool mostrar)
+    {
+        if (V().MniShowFrmEmb->isChecked() != mostrar)
+            V().MniShowFrmEmb->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    void Ensanchar(int ancho)
+    {
+        V().resize(ancho, V().height());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return V().width() == ancho; }));
+    }
+
+    RVentanaAbierta fAbierta;
+};
+
+TEST_F(Disposicion, CadaControlConSuNombreClaseTextoYSitio)
+{
+    MostrarEnVentana(false);
+    ASSERT_EQ(V().size(), QSize(860, 147));
+    ASSERT_EQ(V().PnlOpts->geometry(), QRect(0, 0, 860, 89));
+    Comprobar(V().PnlOpts, kControlesOpciones, 16);
+    Comprobar(V().PnlInfoEjec, kControlesInfo, 16);
+    EXPECT_EQ(V().SbMain->geometry(), QRect(0, 128, 860, 19));
+    EXPECT_EQ(V().PnlClient->geometry(), QRect(0, 0, 860, 128));
+    EXPECT_EQ(V().PnlInfoEjec->geometry(), QRect(0, 0, 860, 32));
+    EXPECT_EQ(V().SbxFrmQMOD->geometry(), QRect(0, 32, 860, 96));
+    EXPECT_EQ(V().PnlInfoBtn->geometry(), QRect(771, 0, 89, 32));
+    EXPECT_EQ(V().Bevel2->geometry(), QRect(0, 0, 8, 32));
+    EXPECT_EQ(V().Button3->geometry(), QRect(8, 3, 75, 25));
+    EXPECT_EQ(V().Button3->text(), QStringLiteral("Salir"));
+    EXPECT_EQ(V().LblOffset->geometry(), QRect(0, 0, 3, 13));
+    EXPECT_EQ(V().PnlLoading->geometry(), QRect(3, 3, 185, 41));
+    EXPECT_EQ(V().PnlLoading->text(), QStringLiteral("Cargando..."));
+    EXPECT_TRUE(V().PnlLoading->isHidden());
+    EXPECT_EQ(V().LblOffset->parentWidget(), V().SbxFrmQMOD->Contenido());
+    for (const char *nombre : {"SbMain", "PnlClient", "PnlInfoEjec", "PnlInfoBtn", "Bevel2", "Button3", "SbxFrmQMOD",
+                               "LblOffset", "PnlLoading", "PnlOpts"})
+        EXPECT_NE(V().findChild<QWidget *>(QLatin1String(nombre)), nullptr) << nombre;
+}
+
+TEST_F(Disposicion, AlEnsancharMueveLoAncladoALaDerechaYEstiraLoAnclado)
+{
+    MostrarEnVentana(true);
+    Ensanchar(1060);
+    EXPECT_EQ(V().PnlOpts->width(), 1060);
+    Comprobar(V().PnlOpts, kControlesOpciones, 216);
+    Comprobar(V().PnlInfoEjec, kControlesInfo, 216);
+    EXPECT_EQ(V().PnlInfoBtn->geometry(), QRect(971, 0, 89, 32));
+    EXPECT_EQ(V().SbMain->geometry(), QRect(0, V().height() - 19, 1060, 19));
+}
+
+TEST_F(Disposicion, LaBarraDeEstadoReparteSusPanelesYSabeCualSePulsa)
+{
+    MostrarEnVentana(true);
+    const struct
+    {
+        int Ancho;
+        int Panel4;
+    } casos[] = {{860, 510}, {861, 511}, {1060, 710}};
+    for (const auto &caso : casos) {
+        Ensanchar(caso.Ancho);
+        EXPECT_EQ(V().SbMain->Panels[4].Ancho, caso.Panel4);
+        const int finPanel4 = 200 + caso.Panel4;
+        EXPECT_EQ(V().SbMain->PanelEn(finPanel4 - 1), 4);
+        EXPECT_EQ(V().SbMain->PanelEn(finPanel4), 5);
+        EXPECT_EQ(V().SbMain->PanelEn(finPanel4 + 100), -1);
+    }
+    const QStringList textos = {"ProcID", "", "Perm.", "", "", "Powered By Lumeria"};
+    const int anchos[] = {50, 80, 0, 70};
+    for (int panel = 0; panel < 6; ++panel) {
+        if (!textos[panel].isEmpty()) {
+            EXPECT_EQ(V().SbMain->Texto(panel), textos[panel]);
+        }
+        if (panel < 4) {
+            EXPECT_EQ(V().SbMain->Panels[static_cast<size_t>(panel)].Ancho, anchos[panel]);
+        }
+    }
+    EXPECT_EQ(V().SbMain->Panels[4].Alineacion & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(V().SbMain->Panels[1].Alineacion & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+TEST_F(Disposicion, OrdenDeTabulacion)
+{
+    QStringList orden;
+    QWidget *actual = V().cbxQMOD;
+    do {
+        if ((actual->focusPolicy() & Qt::TabFocus) && !actual->focusProxy() && actual->window() == &V())
+            orden << actual->objectName();
+        actual = actual->nextInFocusChain();
+    } while (actual != V().cbxQMOD);
+    EXPECT_EQ(orden.join(' ').toStdString(), "cbxQMOD CbxAlias EdtUsuario EdtPassword EdtCodEmpr cbxProtocolo "
+                                             "EdtServidor EdtParAdic BtnEjecutar btnSalir Button3");
+    EXPECT_EQ(V().focusWidget(), V().cbxQMOD);
+}
+
+TEST_F(Disposicion, CuatroEstadosDelTamano)
+{
+    const int altoPantalla = QGuiApplication::primaryScreen()->geometry().height();
+    const auto altoFormula = [&] { return altoPantalla - V().mapToGlobal(QPoint(0, 0)).y() + 24; };
+
+    MostrarEnVentana(false);
+    EXPECT_EQ(V().frameGeometry().size(), QSize(860, 147));
+    EXPECT_EQ(V().minimumSize(), QSize(860, 147));
+    EXPECT_EQ(V().maximumSize(), QSize(860, 147));
+
+    MostrarEnVentana(true);
+    EXPECT_EQ(V().minimumSize(), QSize(860, 420));
+    EXPECT_EQ(V().maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_EQ(V().frameGeometry().height(), std::max(altoFormula(), 420));
+
+    V().MostrarInfoEjecucion(QStringLiteral("XGNPRUEBA.qmod"), QStringLiteral("1.2.3.4"));
+    EXPECT_TRUE(V().PnlOpts->isHidden());
+    EXPECT_EQ(V().minimumSize(), QSize(860, 89));
+    EXPECT_EQ(V().frameGeometry().height(), std::max(altoFormula(), 89));
+    EXPECT_EQ(V().LblCodProg->text(), QStringLiteral("XGNPRUEBA.qmod"));
+    EXPECT_EQ(V().LblVersion->text(), QStringLiteral("1.2.3.4"));
+
+    MostrarEnVentana(false);
+    EXPECT_EQ(V().frameGeometry().size(), QSize(860, 89));
+    EXPECT_EQ(V().maximumSize(), QSize(860, 89));
+}
+
+TEST_F(Disposicion, LaBarraDeTareasAcortaLaVentana)
+{
+    const struct
+    {
+        QRect Barra;
+        int Grosor;
+    } casos[] = {{{0, 984, 1280, 40}, 40}, {{1218, 0, 62, 1024}, 62}};
+    for (const auto &caso : casos) {
+        const uint32_t barra = Plataforma::Actual().CrearVentanaPrueba(QStringLiteral("Barra"), caso.Barra, 0,
+                                                                       QStringLiteral("DOCK"));
+        EXPECT_EQ(V().GrosorBarraTareas(), caso.Grosor);
+        MostrarEnVentana(false);
+        MostrarEnVentana(true);
+        const int formula = QGuiApplication::primaryScreen()->geometry().height() - caso.Grosor -
+                            V().mapToGlobal(QPoint(0, 0)).y() + 24;
+        EXPECT_EQ(V().frameGeometry().height(), std::max(formula, 420));
+        Plataforma::Actual().DestruirVentanaPrueba(barra);
+    }
+    EXPECT_EQ(V().GrosorBarraTareas(), 0);
+}
+
+TEST_F(Disposicion, EnterPulsaEjecutarSoloMientrasSeVenLasOpciones)
+{
+    QSignalSpy pulsado(V().BtnEjecutar, &QPushButton::clicked);
+    V().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&V()));
+    V().EdtServidor->setFocus();
+    const QStringList mensajes = CapturarMensajes([&] { QTest::keyClick(V().windowHandle(), Qt::Key_Return); });
+    EXPECT_EQ(pulsado.count(), 1);
+    EXPECT_EQ(mensajes, QStringList{"Debe establecer un código de programa a ejecutar."});
+
+    V().MostrarInfoEjecucion(QString(), QString());
+    CapturarMensajes([&] { QTest::keyClick(V().windowHandle(), Qt::Key_Return); });
+    EXPECT_EQ(pulsado.count(), 1);
+}
+
+TEST_F(Disposicion, ElMenuDeOpcionesSeAbreBajoSuBoton)
+{
+    const QStringList nombres = {"MniShowFrmEmb", "MniCryptPassConn", "N2", "MniVerArchConfig"};
+    const QStringList textos = {"Mostrar en esta ventana al ejecutar", "Cifrar contraseña", "",
+                                "Ver archivos de configuración..."};
+    const QList<QAction *> acciones = V().ppmOpts->actions();
+    ASSERT_EQ(acciones.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(acciones[i]->objectName(), nombres[i]);
+        EXPECT_EQ(acciones[i]->text(), textos[i]);
+        EXPECT_EQ(acciones[i]->isCheckable(), i < 2);
+    }
+    EXPECT_TRUE(acciones[2]->isSeparator());
+    EXPECT_EQ(V().ppmOpts->objectName(), QStringLiteral("ppmOpts"));
+
+    QTest::mouseClick(V().btnOpts, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return V().ppmOpts->isVisible(); }));
+    EXPECT_EQ(V().ppmOpts->pos(), V().btnOpts->mapToGlobal(QPoint(0, V().btnOpts->height())));
+    V().ppmOpts->hide();
+
+    const bool antes = V().MniShowFrmEmb->isChecked();
+    V().MniShowFrmEmb->trigger();
+    EXPECT_NE(V().MniShowFrmEmb->isChecked(), antes);
+}
+
+TEST_F(Disposicion, EntradasComoSeDisenaron)
+{
+    EXPECT_EQ(V().EdtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(V().EdtPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, V().EdtPassword),
+              '*');
+    EXPECT_EQ(V().EdtCodEmpr->minimum(), -32768);
+    EXPECT_EQ(V().EdtCodEmpr->maximum(), 32767);
+    EXPECT_FALSE(V().cbxProtocolo->isEditable());
+    EXPECT_EQ(V().cbxProtocolo->count(), 2);
+    EXPECT_EQ(V().cbxProtocolo->itemText(0), QStringLiteral("DCOM"));
+    EXPECT_EQ(V().cbxProtocolo->itemText(1), QStringLiteral("TCP"));
+    EXPECT_TRUE(V().cbxQMOD->isEditable());
+    EXPECT_TRUE(V().CbxAlias->isEditable());
+    EXPECT_EQ(V().font().pixelSize(), 11);
+    EXPECT_EQ(V().PnlLoading->font().pixelSize(), 13);
+    EXPECT_TRUE(V().PnlLoading->font().bold());
+}
+
+TEST_F(Disposicion, CargandoSeCentraEnElAreaDeHospedaje)
+{
+    MostrarEnVentana(true);
+    V().MostrarCargando();
+    EXPECT_TRUE(V().PnlLoading->isVisible());
+    EXPECT_EQ(V().PnlLoading->pos(), QPoint(V().SbxFrmQMOD->width() / 2 - 92, V().SbxFrmQMOD->height() / 2 - 20));
+}
+
+TEST(DisposicionSalir, AmbosBotonesSalirCierranLaVentana)
+{
+    for (const char *nombre : {"btnSalir", "Button3"}) {
+        TSuitePrueba::Preparar().NuevaCarpetaUsuario();
+        RVentanaAbierta abierta = AbrirVentana({});
+        auto *boton = abierta.Ventana->findChild<QPushButton *>(QLatin1String(nombre));
+        ASSERT_NE(boton, nullptr);
+        boton->click();
+        EXPECT_FALSE(abierta.Ventana->isVisible()) << nombre;
+    }
+}
+
+} // namespace
