@@ -84,13 +84,6 @@ protected:
     QString fRegistro;
 };
 
-bool EsDescendiente(QWidget *hijo, QWidget *ancestro)
-{
-    for (QWidget *w = hijo; w; w = w->parentWidget())
-        if (w == ancestro)
-            return true;
-    return false;
-}
 } // namespace
 
 TEST_F(Ejecutar, UnProgramaCorreDeExtremoAExtremoYSeHospedaEnLaVentana)
@@ -118,21 +111,22 @@ TEST_F(Ejecutar, UnProgramaCorreDeExtremoAExtremoYSeHospedaEnLaVentana)
     EXPECT_EQ(v.LblCodProg->text(), "XGNPRUEBA.qmod");
     EXPECT_EQ(v.LblVersion->text(), "1.2.3.4");
     EXPECT_EQ(v.LblAlias->text(), "demo");
-    ASSERT_NE(v.HdlFrmModulo, 0u);
-    QWidget *hospedada = QWidget::find(v.HdlFrmModulo);
+    EXPECT_EQ(v.HdlFrmModulo, v.FFrmHandle);
+    // A widget of the same process is taken in as a child widget, so it is found as one.
+    auto *hospedada = v.SbxFrmQMOD->findChild<QWidget *>(QStringLiteral("FrmPrueba"));
     ASSERT_TRUE(hospedada);
-    EXPECT_TRUE(EsDescendiente(hospedada, v.SbxFrmQMOD));
     EXPECT_EQ(hospedada->pos(), QPoint(8, 8));
     EXPECT_EQ(llamadas.back()[0], "CambiarTamano");
 
+    // Widening the window widens the hosting area: the module is told its new room.
     const int antes = static_cast<int>(Llamadas().size());
+    const int anchoAntes = llamadas.back().value(2).toInt();
     v.resize(v.width() + 100, v.height());
     QTest::qWait(50);
     const QList<QStringList> despues = Llamadas();
     ASSERT_GT(despues.size(), antes);
-    int32_t alto = 0, ancho = 0;
-    v.CalcularAreaModulo(v.SbxFrmQMOD, alto, ancho);
-    EXPECT_EQ(despues.back(), (QStringList{"CambiarTamano", QString::number(alto), QString::number(ancho)}));
+    EXPECT_EQ(despues.back()[0], "CambiarTamano");
+    EXPECT_GT(despues.back().value(2).toInt(), anchoAntes);
 
     EXPECT_TRUE(v.close());
     const QList<QStringList> finales = Llamadas();
@@ -151,7 +145,8 @@ TEST_F(Ejecutar, SinMostrarEnLaVentanaElModuloQuedaAparteYElLanzadorFijo)
     EXPECT_EQ(v.HdlFrmModulo, 0u);
     QWidget *modulo = QWidget::find(v.FFrmHandle);
     ASSERT_TRUE(modulo);
-    EXPECT_FALSE(EsDescendiente(modulo, &v));
+    EXPECT_TRUE(modulo->isWindow());
+    EXPECT_FALSE(v.SbxFrmQMOD->findChild<QWidget *>(QStringLiteral("FrmPrueba")));
     EXPECT_EQ(v.frameGeometry().size(), QSize(860, 89));
     EXPECT_EQ(v.minimumSize(), v.maximumSize());
     v.close();

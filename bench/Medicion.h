@@ -1,0 +1,22 @@
+#pragma once
+
+// What every benchmark here shares: timing one step and the median of the rounds.
+#include <QElapsedTimer>
+#include <algorithm>
+#include <vector>
+
+// Milliseconds that the step took.
+template <typename Paso> double Milisegundos(Paso &&paso)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    paso();
+    return static_cast<double>(reloj.nsecsElapsed()) / 1e6;
+}
+
+inline double Mediana(std::vector<double> valores)
+{
+    std::sort(valores.begin(), valores.end());
+    const size_t mitad = valores.size() / 2;
+    return valores.size() % 2 ? valores[mitad] : (valores[mitad - 1] + valores[mitad]) / 2;
+}

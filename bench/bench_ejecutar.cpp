@@ -1,0 +1,174 @@
+// One run from "Ejecutar" to the hosted module window against the local PostgreSQL, beside the
+// database work of a run done bare (the connection test, then a second connection with the session
+// query and the renewal of the row), in turns. Prints both medians and the ratio. Goal: the
+// launcher adds at most 20% to the database work.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "Medicion.h"
+#include "launcher/TFrmArvelo.h"
+
+namespace {
+constexpr int kVueltas = 30;
+constexpr int kCalentamiento = 3;
+const QString kBase = QStringLiteral("arvelo_bench_ejecutar");
+
+QString Entorno(const char *nombre) { return qEnvironmentVariable(nombre); }
+
+QSqlDatabase Conexion(const QString &nombre, const QString &base)
+{
+    QSqlDatabase conexion = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombre);
+    conexion.setHostName(Entorno("ARVELO_PG_HOST"));
+    conexion.setPort(Entorno("ARVELO_PG_PORT").toInt());
+    conexion.setDatabaseName(base);
+    conexion.setUserName(Entorno("ARVELO_PG_USER"));
+    conexion.setPassword(Entorno("ARVELO_PG_PASSWORD"));
+    return conexion;
+}
+
+bool Ejecutar(QSqlDatabase &conexion, const QString &sql)
+{
+    QSqlQuery consulta(conexion);
+    if (consulta.exec(sql))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(consulta.lastError().text()));
+    return false;
+}
+
+// A database of the benchmark's own with the session table.
+bool PrepararBase()
+{
+    {
+        QSqlDatabase administrador = Conexion(QStringLiteral("preparar"), QStringLiteral("postgres"));
+        if (!administrador.open())
+            return false;
+        Ejecutar(administrador, QStringLiteral("DROP DATABASE IF EXISTS ") + kBase);
+        if (!Ejecutar(administrador, QStringLiteral("CREATE DATABASE ") + kBase))
+            return false;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("preparar"));
+    QFile guion(QStringLiteral(ARVELO_DIR_FUENTES "/scripts/lib/op_sesio_pg.sql"));
+    if (!guion.open(QIODevice::ReadOnly))
+        return false;
+    bool correcto = true;
+    {
+        QSqlDatabase base = Conexion(QStringLiteral("tabla"), kBase);
+        correcto = base.open();
+        for (const QString &sentencia : QString::fromUtf8(guion.readAll()).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (correcto && !sentencia.trimmed().isEmpty())
+                correcto = Ejecutar(base, sentencia);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tabla"));
+    return correcto;
+}
+
+// A suite folder whose alias names the benchmark's database and whose module folder holds the
+// test module; the process reads its installation settings from it.
+void PrepararSuite(const QTemporaryDir &carpeta)
+{
+    const QString raiz = carpeta.path() + QStringLiteral("/velkor/");
+    QDir().mkpath(raiz + QStringLiteral("Version"));
+    QDir().mkpath(raiz + QStringLiteral("GGen/bin1"));
+    QFile::copy(QStringLiteral(ARVELO_DIR_BIN "/XGNPRUEBA.qmod"), raiz + QStringLiteral("GGen/bin1/XGNPRUEBA.qmod"));
+    QFile alias(raiz + QStringLiteral("Version/Conexiones.ini"));
+    alias.open(QIODevice::WriteOnly);
+    alias.write(QStringLiteral("[BENCH]\nDriverID=PG\nServer=%1:%2\nDataBase=%3\n")
+                    .arg(Entorno("ARVELO_PG_HOST"), Entorno("ARVELO_PG_PORT"), kBase)
+                    .toUtf8());
+    QFile original(QStringLiteral(ARVELO_DIR_BIN "/instalacion.ini"));
+    original.open(QIODevice::ReadOnly);
+    QByteArray instalacion = original.readAll();
+    instalacion.replace("RaizVelkor=/opt/velkor", "RaizVelkor=" + QFile::encodeName(raiz));
+    QFile propia(carpeta.path() + QStringLiteral("/instalacion.ini"));
+    propia.open(QIODevice::WriteOnly);
+    propia.write(instalacion);
+    qputenv("ARVELO_INSTALACION", QFile::encodeName(propia.fileName()));
+    qputenv("LOCALAPPDATA", QFile::encodeName(carpeta.path() + QStringLiteral("/usuario")));
+}
+
+// The launcher's run, from the press to the module's window in the hosting area.
+double CorridaLanzador()
+{
+    TFrmArvelo ventana({QStringLiteral("XGNPRUEBA"), QStringLiteral(" "), QStringLiteral("BENCH"), QStringLiteral(" "),
+                        Entorno("ARVELO_PG_USER"), Entorno("ARVELO_PG_PASSWORD")});
+    ventana.show();
+    if (!QTest::qWaitForWindowExposed(&ventana))
+        return -1;
+    const double milisegundos = Milisegundos([&] { ventana.BtnEjecutarClick(); });
+    const bool hospedada = ventana.HdlFrmModulo != 0;
+    ventana.close();
+    return hospedada ? milisegundos : -1;
+}
+
+// The same database work without the launcher: test connection, then the session query and renewal.
+double CorridaDesnuda()
+{
+    bool correcto = true;
+    const double milisegundos = Milisegundos([&] {
+        {
+            QSqlDatabase prueba = Conexion(QStringLiteral("prueba"), kBase);
+            correcto = prueba.open();
+            prueba.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("prueba"));
+        {
+            QSqlDatabase sesion = Conexion(QStringLiteral("sesion"), kBase);
+            correcto = correcto && sesion.open();
+            QSqlQuery consulta(sesion);
+            consulta.prepare(QStringLiteral("SELECT * FROM OP_SESIO WHERE UPPER (SES_USUA) = UPPER (:u)"));
+            consulta.bindValue(QStringLiteral(":u"), Entorno("ARVELO_PG_USER"));
+            correcto = correcto && consulta.exec() && consulta.next();
+            QSqlQuery renovar(sesion);
+            renovar.prepare(QStringLiteral("UPDATE OP_SESIO SET SES_FECX = ? WHERE SES_APLI = ? AND SES_TOKN = ? "
+                                           "AND SES_IPAD = ? AND SES_USUA = ?"));
+            renovar.addBindValue(QDateTime::currentDateTime().addSecs(1200));
+            for (const char *columna : {"SES_APLI", "SES_TOKN", "SES_IPAD", "SES_USUA"})
+                renovar.addBindValue(consulta.value(QString::fromLatin1(columna)));
+            correcto = correcto && renovar.exec();
+            sesion.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("sesion"));
+    });
+    return correcto ? milisegundos : -1;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication aplicacion(argc, argv);
+    if (Entorno("ARVELO_PG_HOST").isEmpty()) {
+        std::fprintf(stderr, "Falta ARVELO_PG_HOST: inicie PostgreSQL con scripts/lib/servicios.sh\n");
+        return 1;
+    }
+    QTemporaryDir carpeta;
+    PrepararSuite(carpeta);
+    TFrmArvelo::PrepararAplicacion();
+    if (!PrepararBase())
+        return 1;
+
+    std::vector<double> lanzador, desnuda;
+    for (int vuelta = 0; vuelta < kCalentamiento + kVueltas; ++vuelta) {
+        const double l = CorridaLanzador();
+        const double d = CorridaDesnuda();
+        if (l < 0 || d < 0) {
+            std::fprintf(stderr, "Una corrida falló (vuelta %d).\n", vuelta);
+            return 1;
+        }
+        if (vuelta >= kCalentamiento) {
+            lanzador.push_back(l);
+            desnuda.push_back(d);
+        }
+    }
+    std::printf("vueltas: %d\n", kVueltas);
+    std::printf("Ejecutar hasta la ventana hospedada: mediana %.3f ms\n", Mediana(lanzador));
+    std::printf("las mismas conexiones y la consulta, a pelo: mediana %.3f ms\n", Mediana(desnuda));
+    std::printf("razón: %.3f (objetivo <= 1.2)\n", Mediana(lanzador) / Mediana(desnuda));
+    return 0;
+}
