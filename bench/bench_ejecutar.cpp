@@ -107,6 +107,23 @@ double CorridaLanzador()
     return hospedada ? milisegundos : -1;
 }
 
+// The user's session rows, and the renewal of the first, written by hand.
+bool RenovarSesionDesnuda(QSqlDatabase &sesion)
+{
+    QSqlQuery consulta(sesion);
+    consulta.prepare(QStringLiteral("SELECT * FROM OP_SESIO WHERE UPPER (SES_USUA) = UPPER (:u)"));
+    consulta.bindValue(QStringLiteral(":u"), Entorno("ARVELO_PG_USER"));
+    if (!consulta.exec() || !consulta.next())
+        return false;
+    QSqlQuery renovar(sesion);
+    renovar.prepare(QStringLiteral("UPDATE OP_SESIO SET SES_FECX = ? WHERE SES_APLI = ? AND SES_TOKN = ? "
+                                   "AND SES_IPAD = ? AND SES_USUA = ?"));
+    renovar.addBindValue(QDateTime::currentDateTime().addSecs(1200));
+    for (const char *columna : {"SES_APLI", "SES_TOKN", "SES_IPAD", "SES_USUA"})
+        renovar.addBindValue(consulta.value(QString::fromLatin1(columna)));
+    return renovar.exec();
+}
+
 // The same database work without the launcher: test connection, then the session query and renewal.
 double CorridaDesnuda()
 {
@@ -120,18 +137,7 @@ double CorridaDesnuda()
         QSqlDatabase::removeDatabase(QStringLiteral("prueba"));
         {
             QSqlDatabase sesion = Conexion(QStringLiteral("sesion"), kBase);
-            correcto = correcto && sesion.open();
-            QSqlQuery consulta(sesion);
-            consulta.prepare(QStringLiteral("SELECT * FROM OP_SESIO WHERE UPPER (SES_USUA) = UPPER (:u)"));
-            consulta.bindValue(QStringLiteral(":u"), Entorno("ARVELO_PG_USER"));
-            correcto = correcto && consulta.exec() && consulta.next();
-            QSqlQuery renovar(sesion);
-            renovar.prepare(QStringLiteral("UPDATE OP_SESIO SET SES_FECX = ? WHERE SES_APLI = ? AND SES_TOKN = ? "
-                                           "AND SES_IPAD = ? AND SES_USUA = ?"));
-            renovar.addBindValue(QDateTime::currentDateTime().addSecs(1200));
-            for (const char *columna : {"SES_APLI", "SES_TOKN", "SES_IPAD", "SES_USUA"})
-                renovar.addBindValue(consulta.value(QString::fromLatin1(columna)));
-            correcto = correcto && renovar.exec();
+            correcto = correcto && sesion.open() && RenovarSesionDesnuda(sesion);
             sesion.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("sesion"));
