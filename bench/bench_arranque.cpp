@@ -2,7 +2,10 @@
 // its first top-level window is mapped, alternately, and the median times and their ratio are
 // printed. Goal: a ratio of at most 1.3.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -20,7 +23,8 @@ double Arrancar(const QString &programa, const QProcessEnvironment &entorno)
 {
     QProcess proceso;
     proceso.setProcessEnvironment(entorno);
-    proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    proceso.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer reloj;
     reloj.start();
     proceso.start(programa, {});
@@ -31,6 +35,31 @@ double Arrancar(const QString &programa, const QProcessEnvironment &entorno)
     proceso.kill();
     proceso.waitForFinished();
     return visto ? milisegundos : -1;
+}
+
+void Escribir(const QString &ruta, const QByteArray &contenido)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile archivo(ruta);
+    if (archivo.open(QIODevice::WriteOnly))
+        archivo.write(contenido);
+}
+
+// A suite folder with one alias, the installation settings pointing at it and a user folder of
+// its own, so the launcher starts as it does on a desk: straight to its main window.
+QProcessEnvironment EntornoDeSuite(const QString &carpeta, const QString &bin)
+{
+    QFile original(bin + QStringLiteral("/instalacion.ini"));
+    original.open(QIODevice::ReadOnly);
+    QByteArray instalacion = original.readAll();
+    instalacion.replace("RaizVelkor=/opt/velkor", "RaizVelkor=" + QFile::encodeName(carpeta) + '/');
+    Escribir(carpeta + QStringLiteral("/instalacion.ini"), instalacion);
+    Escribir(carpeta + QStringLiteral("/Version/Conexiones.ini"),
+             "[Velkor7]\nDriverID=SQLITE\nDataBase=" + QFile::encodeName(carpeta) + "/velkor.db\n");
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("ARVELO_INSTALACION"), carpeta + QStringLiteral("/instalacion.ini"));
+    entorno.insert(QStringLiteral("LOCALAPPDATA"), carpeta + QStringLiteral("/usuario"));
+    return entorno;
 }
 
 double Mediana(std::vector<double> valores)
@@ -44,12 +73,8 @@ int main(int argc, char **argv)
 {
     QApplication aplicacion(argc, argv);
     const QString bin = QStringLiteral(ARVELO_DIR_BIN);
-    // The launcher writes its settings: give it a user folder of its own.
-    QTemporaryDir usuario;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("LOCALAPPDATA"), usuario.path());
-    if (!entorno.contains(QStringLiteral("ARVELO_INSTALACION")))
-        entorno.insert(QStringLiteral("ARVELO_INSTALACION"), bin + QStringLiteral("/instalacion.ini"));
+    QTemporaryDir suite;
+    const QProcessEnvironment entorno = EntornoDeSuite(suite.path(), bin);
 
     std::vector<double> lanzador, vacia;
     for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {

@@ -205,8 +205,10 @@ void TFrmArvelo::CrearControles()
 
     // The hosting area; a scroll box is no tab stop.
     SbxFrmQMOD->setFocusPolicy(Qt::NoFocus);
+    // The workspace colour is painted by the viewport alone: children inherit a background role
+    // as they inherit a palette, so the content takes the window role back for a hosted widget.
     SbxFrmQMOD->viewport()->setBackgroundRole(QPalette::Dark);
-    SbxFrmQMOD->Contenido()->setBackgroundRole(QPalette::Dark);
+    SbxFrmQMOD->Contenido()->setBackgroundRole(QPalette::Window);
     LblOffset = Crear<QLabel>(SbxFrmQMOD->Contenido(), "LblOffset");
     LblOffset->setGeometry(0, 0, 3, 13);
     PnlLoading = Crear<QLabel>(SbxFrmQMOD->Contenido(), "PnlLoading");

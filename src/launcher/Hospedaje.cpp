@@ -42,6 +42,8 @@ QWidget *TomarVentana(uint32_t ventana, QWidget *contenido)
         modulo->setProperty(kVentana, ventana);
         modulo->setParent(contenido);
         modulo->setWindowFlags(Qt::Widget);
+        // As a window it painted its own background; as a child it would let the area show through.
+        modulo->setAutoFillBackground(true);
         return modulo;
     }
     QWindow *extranjera = QWindow::fromWinId(ventana);
@@ -53,6 +55,14 @@ QWidget *TomarVentana(uint32_t ventana, QWidget *contenido)
     contenedor->setProperty(kExtranjera, true);
     contenedor->resize(tamano);
     return contenedor;
+}
+// A window of another connection lives in a container that sets its size: the container takes
+// the room the module was told, as the module itself does with its window.
+void AjustarContenedor(const TCajaDesplazable *area, uint32_t ventana, QSize espacio)
+{
+    QWidget *hospedado = WidgetHospedado(area, ventana);
+    if (hospedado && hospedado->property(kExtranjera).toBool())
+        hospedado->resize(espacio);
 }
 } // namespace
 
@@ -107,6 +117,7 @@ void TFrmArvelo::AjustarTamanoModulo(TCajaDesplazable *area)
         int32_t ancho = 0;
         CalcularAreaModulo(area, alto, ancho);
         FPrCambiarTamano(alto, ancho);
+        AjustarContenedor(area, HdlFrmModulo, QSize(ancho, alto));
     }
     // Resize and paint handlers, this one among them, may run again in here: each step above
     // reads what it needs afresh, so a nested run finds the state as it is now.

@@ -290,6 +290,22 @@ TEST_F(Disposicion, EnterPulsaEjecutarSoloMientrasSeVenLasOpciones)
     EXPECT_EQ(pulsado.count(), 1);
 }
 
+TEST_F(Disposicion, SalirDelCuadroDeProgramaLoAcepta)
+{
+    V().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&V()));
+    V().cbxQMOD->setFocus();
+    V().cbxQMOD->setEditText(QStringLiteral("XGNPRUEBA"));
+    // Its own list popping up is no exit.
+    V().cbxQMOD->showPopup();
+    V().cbxQMOD->hidePopup();
+    EXPECT_EQ(V().cbxQMOD->currentText(), QStringLiteral("XGNPRUEBA"));
+    QTest::keyClick(V().windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(V().focusWidget(), V().CbxAlias);
+    EXPECT_EQ(V().cbxQMOD->currentText(), QStringLiteral("XGNPRUEBA.qmod"));
+    EXPECT_EQ(V().windowTitle(), QStringLiteral("Ejecutar QMOD - [XGNPRUEBA]"));
+}
+
 TEST_F(Disposicion, ElMenuDeOpcionesSeAbreBajoSuBoton)
 {
     const QStringList nombres = {"MniShowFrmEmb", "MniCryptPassConn", "N2", "MniVerArchConfig"};
@@ -331,6 +347,8 @@ TEST_F(Disposicion, EntradasComoSeDisenaron)
     EXPECT_EQ(V().font().pixelSize(), 11);
     EXPECT_EQ(V().PnlLoading->font().pixelSize(), 13);
     EXPECT_TRUE(V().PnlLoading->font().bold());
+    EXPECT_EQ(V().PnlLoading->palette().color(V().PnlLoading->backgroundRole()), QColor(Qt::white));
+    EXPECT_EQ(V().SbxFrmQMOD->viewport()->backgroundRole(), QPalette::Dark);
 }
 
 TEST_F(Disposicion, CargandoSeCentraEnElAreaDeHospedaje)

@@ -151,6 +151,8 @@ TEST_F(Hospedaje, UnaVentanaDeOtraConexionQuedaEnElAreaYTomaElTeclado)
     // Wider than the area: the module keeps its width plus the margins.
     EXPECT_EQ(gLlamadas.back().Ancho, 1216);
     EXPECT_EQ(V().LblOffset->pos(), QPoint(1240, gLlamadas.back().Alto + 16));
+    // The window takes the room it was told.
+    EXPECT_EQ(Plataforma::Actual().TamanoCliente(modulo), QSize(1216, gLlamadas.back().Alto));
     // The marker sets how far the area scrolls.
     EXPECT_GE(V().SbxFrmQMOD->Contenido()->width(), 1243);
 
@@ -178,6 +180,10 @@ TEST_F(Hospedaje, UnWidgetDelProcesoSeReubicaYRecibeLasTeclas)
     EXPECT_FALSE(modulo->isWindow());
     EXPECT_TRUE(modulo->isVisible());
     EXPECT_EQ(modulo->pos(), QPoint(8, 8));
+    // It keeps the look it had as a window, not the hosting area's.
+    EXPECT_TRUE(modulo->autoFillBackground());
+    EXPECT_EQ(modulo->backgroundRole(), QPalette::Window);
+    EXPECT_EQ(modulo->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
     EXPECT_EQ(V().RectFrmModulo, (RRectangulo{0, 0, 400, 250}));
     EXPECT_EQ(QApplication::focusWidget(), entrada);
 
