@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +21,7 @@
 #include "launcher/TComboAlias.h"
 #include "launcher/TFrmArvelo.h"
 #include "platform/Plataforma.h"
+#include "settings/Instalacion.h"
 
 namespace {
 class TEntornoDisposicion : public ::testing::Environment
@@ -357,6 +360,55 @@ TEST_F(Disposicion, CargandoSeCentraEnElAreaDeHospedaje)
     V().MostrarCargando();
     EXPECT_TRUE(V().PnlLoading->isVisible());
     EXPECT_EQ(V().PnlLoading->pos(), QPoint(V().SbxFrmQMOD->width() / 2 - 92, V().SbxFrmQMOD->height() / 2 - 20));
+}
+
+// Answers the next file dialog: picks the file, or cancels with an empty one; returns what it saw.
+struct RDialogoVisto
+{
+    QString Nombre, Titulo, Carpeta, Sufijo;
+    QStringList Filtros;
+};
+RDialogoVisto ContestarDialogo(QWidget *ventana, const QString &archivo)
+{
+    RDialogoVisto visto;
+    QTimer vigilante;
+    vigilante.setInterval(10);
+    QObject::connect(&vigilante, &QTimer::timeout, [&] {
+        auto *dialogo = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialogo)
+            return;
+        visto = {dialogo->objectName(), dialogo->windowTitle(), dialogo->directory().absolutePath(),
+                 dialogo->defaultSuffix(), dialogo->nameFilters()};
+        if (archivo.isEmpty()) {
+            dialogo->reject();
+        } else {
+            dialogo->selectFile(archivo);
+            QMetaObject::invokeMethod(dialogo, "accept");
+        }
+    });
+    vigilante.start();
+    QTest::mouseClick(ventana, Qt::LeftButton);
+    return visto;
+}
+
+TEST_F(Disposicion, ElSelectorPoneLaRutaCompletaYCancelarNoCambiaNada)
+{
+    const QString raiz = QDir(Instalacion().RaizVelkor).absolutePath();
+    const QString modulo = raiz + QStringLiteral("/Otros/ZNmPrueba.qmod");
+    QDir().mkpath(raiz + QStringLiteral("/Otros"));
+    QFile(modulo).open(QIODevice::WriteOnly);
+
+    const RDialogoVisto visto = ContestarDialogo(V().SpeedButton2, modulo);
+    EXPECT_EQ(visto.Nombre, QStringLiteral("OpenDialog1"));
+    EXPECT_EQ(visto.Titulo, QStringLiteral("Abrir QMOD"));
+    EXPECT_EQ(visto.Carpeta, raiz);
+    EXPECT_EQ(visto.Sufijo, QStringLiteral("qmod"));
+    EXPECT_EQ(visto.Filtros, QStringList{"Archivos QMOD (*.qmod)"});
+    EXPECT_EQ(V().cbxQMOD->currentText(), modulo);
+
+    // The folder is set anew each time, and cancelling keeps the first pick.
+    EXPECT_EQ(ContestarDialogo(V().SpeedButton2, QString()).Carpeta, raiz);
+    EXPECT_EQ(V().cbxQMOD->currentText(), modulo);
 }
 
 TEST(DisposicionSalir, AmbosBotonesSalirCierranLaVentana)
