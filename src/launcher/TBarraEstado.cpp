@@ -44,7 +44,7 @@ void TBarraEstado::paintEvent(QPaintEvent *)
         if (marco.width() <= 0)
             continue;
         qDrawShadePanel(&pintor, marco, palette(), true, 1);
-        pintor.drawText(marco.adjusted(3, 0, -3, 0), static_cast<int>(panel.Alineacion | Qt::AlignVCenter),
+        pintor.drawText(marco.adjusted(2, 0, -2, 0), static_cast<int>(panel.Alineacion | Qt::AlignVCenter),
                         panel.Texto);
     }
 }
