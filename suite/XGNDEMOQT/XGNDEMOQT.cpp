@@ -18,6 +18,9 @@ QString Texto(const char16_t *cadena)
     return cadena ? QString::fromUtf16(cadena, VlmStringLength(cadena)) : QString();
 }
 
+// A password is never put on the screen: only how long it is.
+QString Enmascarada(const char16_t *password) { return QString(static_cast<qsizetype>(VlmStringLength(password)), QLatin1Char('*')); }
+
 QWidget *CrearVentana(const std::pair<QString, QString> (&filas)[9])
 {
     auto *formulario = new QWidget;
@@ -43,7 +46,7 @@ extern "C" uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *proto
         {QStringLiteral("Alias:"), Texto(alias)},
         {QStringLiteral("Servidor:"), Texto(servidor)},
         {QStringLiteral("Usuario:"), Texto(usuario)},
-        {QStringLiteral("Contraseña:"), Texto(password)},
+        {QStringLiteral("Contraseña:"), Enmascarada(password)},
         {QStringLiteral("Empresa y permisos:"), Texto(empresaPermisos)},
         {QStringLiteral("Parámetros:"), Texto(parametros)},
         {QStringLiteral("Versión y fecha:"), Texto(versionFecha)}};
