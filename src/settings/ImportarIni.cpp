@@ -1,7 +1,6 @@
 #include "settings/ImportarIni.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include "comun/EArvelo.h"
 #include "comun/Texto.h"
@@ -30,11 +29,12 @@ void EscribirBytes(const QString &ruta, const QByteArray &bytes)
         throw EArvelo(QStringLiteral("No se puede crear el archivo \"%1\".").arg(ruta));
 }
 
-// Lines end at CR LF, LF or CR; a break at the very end starts no further line.
-QString ConFinesCrLf(const QString &texto)
+// Lines end at CR LF, LF or CR; a break at the very end starts no further line. No regular
+// expression: a UTF-16 file may hold a lone surrogate, and PCRE then matches nothing at all.
+QString ConFinesCrLf(QString texto)
 {
-    static const QRegularExpression finDeLinea(QStringLiteral("\r\n|\r|\n"));
-    QStringList lineas = texto.split(finDeLinea);
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lineas = texto.split(QLatin1Char('\n'));
     if (lineas.back().isEmpty())
         lineas.removeLast();
     QString resultado;

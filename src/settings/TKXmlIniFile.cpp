@@ -9,7 +9,9 @@
 #include "settings/NombreRespaldo.h"
 
 namespace {
-constexpr unsigned int kOpcionesLectura = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// Line ends in text are read as they stand: pugixml writes a CR unescaped, so a value holding one
+// comes back after a save only when the reading does not turn it into LF.
+constexpr unsigned int kOpcionesLectura = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 constexpr unsigned int kOpcionesEscritura = pugi::format_indent | pugi::format_no_declaration;
 constexpr const char *kAtributoNombre = "Name";
 
