@@ -15,6 +15,14 @@ QString Recortar(const QString &texto)
     return texto.mid(inicio, fin - inicio);
 }
 
+QString Mayusculas(const QString &texto)
+{
+    QString mayusculas = texto;
+    for (QChar &c : mayusculas)
+        c = c.toUpper();
+    return mayusculas;
+}
+
 QString Citar(const QString &texto)
 {
     QString doblado = texto;

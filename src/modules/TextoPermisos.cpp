@@ -24,7 +24,7 @@ void ComprobarCaracter(qsizetype posicion, QChar caracter)
 // The record leaves only once all ten characters have passed, so a refused string changes nothing.
 RPermEjec LeerPermisos(const QString &texto)
 {
-    const QString cadena = Recortar(texto).toUpper();
+    const QString cadena = Mayusculas(Recortar(texto));
     if (cadena.size() < qsizetype(kCampos.size()))
         throw EArvelo(QStringLiteral("La cadena debe contener 10 caracteres."));
     RPermEjec permisos;

@@ -28,7 +28,7 @@ QString NombreBase(const QString &programa)
     return archivo.left(archivo.size() - ExtensionPrograma(programa).size());
 }
 
-QString CodigoArea(const QString &programa) { return ParteArchivo(programa).mid(1, 2).toUpper(); }
+QString CodigoArea(const QString &programa) { return Mayusculas(ParteArchivo(programa).mid(1, 2)); }
 
 QString TituloPrograma(const QString &programa)
 {
