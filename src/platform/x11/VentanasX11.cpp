@@ -23,9 +23,11 @@ template <typename T> Respuesta<T> Tomar(T *respuesta) { return Respuesta<T>(res
 xcb_connection_t *ConexionQt()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11)
+    // The offscreen platform offers the X11 interface too, without a connection behind it.
+    xcb_connection_t *conexion = x11 ? x11->connection() : nullptr;
+    if (!conexion)
         throw EArvelo(QStringLiteral("El sistema de ventanas no es X11."));
-    return x11->connection();
+    return conexion;
 }
 
 xcb_window_t Raiz(xcb_connection_t *conexion) { return xcb_setup_roots_iterator(xcb_get_setup(conexion)).data->root; }
