@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Medicion.h"
 #include "platform/Plataforma.h"
 
 namespace {
@@ -62,11 +63,6 @@ QProcessEnvironment EntornoDeSuite(const QString &carpeta, const QString &bin)
     return entorno;
 }
 
-double Mediana(std::vector<double> valores)
-{
-    std::sort(valores.begin(), valores.end());
-    return valores[valores.size() / 2];
-}
 } // namespace
 
 int main(int argc, char **argv)

@@ -4,12 +4,11 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "Medicion.h"
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
 #include "connection/SQuery.h"
@@ -18,21 +17,16 @@ namespace {
 constexpr int kVueltas = 60;
 constexpr int kCalentamiento = 5;
 
-double Milisegundos(const std::function<bool()> &paso)
+// Milliseconds that the connection took; a failed one ends the benchmark.
+double MilisegundosConectando(const std::function<bool()> &paso)
 {
-    const auto inicio = std::chrono::steady_clock::now();
-    if (!paso()) {
+    bool conectado = false;
+    const double milisegundos = Milisegundos([&] { conectado = paso(); });
+    if (!conectado) {
         std::fprintf(stderr, "La conexión falló\n");
         std::exit(1);
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
-}
-
-double Mediana(std::vector<double> valores)
-{
-    std::sort(valores.begin(), valores.end());
-    const size_t mitad = valores.size() / 2;
-    return valores.size() % 2 ? valores[mitad] : (valores[mitad - 1] + valores[mitad]) / 2;
+    return milisegundos;
 }
 
 QString Entorno(const char *nombre) { return qEnvironmentVariable(nombre); }
@@ -77,8 +71,8 @@ int main(int argc, char **argv)
 
     std::vector<double> tiemposAlias, tiemposDesnuda;
     for (int vuelta = 0; vuelta < kCalentamiento + kVueltas; ++vuelta) {
-        const double a = Milisegundos(alias);
-        const double d = Milisegundos(desnuda);
+        const double a = MilisegundosConectando(alias);
+        const double d = MilisegundosConectando(desnuda);
         if (vuelta >= kCalentamiento) {
             tiemposAlias.push_back(a);
             tiemposDesnuda.push_back(d);
