@@ -159,7 +159,7 @@ bool TFrmArvelo::BuscarVentanaProc(uint32_t ventana)
     const Plataforma::RDatosVentana datos = Plataforma::Actual().DatosVentana(ventana);
     if (datos.Duenio != 0 || datos.Herramienta)
         return true;
-    // Class names are read into espacio for 128 characters.
+    // Only the first 128 characters of a class name take part, as the class buffer holds no more.
     if (ComienzaCon(datos.Clase.left(128), ClaseFormBuscada))
         HdlFrmModulo = ventana;
     return true;
