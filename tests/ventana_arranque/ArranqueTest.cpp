@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -223,4 +225,15 @@ TEST_F(Arranque, LaBarraMuestraElProcesoYElNombreDelLanzador)
 TEST(VersionLanzador, ElEjecutableLlevaLaVersionDelProyecto)
 {
     EXPECT_EQ(VersionArchivo(CarpetaBinarios() + QStringLiteral("/Arvelo")), "1.0.0.0");
+}
+
+TEST_F(Arranque, ElFocoEmpiezaEnLaCajaDelPrograma)
+{
+    RVentanaAbierta abierta = AbrirVentana({});
+    TFrmArvelo &v = *abierta.Ventana;
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    QWidget *enfocado = QApplication::focusWidget();
+    ASSERT_TRUE(enfocado);
+    EXPECT_TRUE(enfocado == v.cbxQMOD || v.cbxQMOD->isAncestorOf(enfocado)) << enfocado->objectName().toStdString();
 }
