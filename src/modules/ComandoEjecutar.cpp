@@ -152,10 +152,7 @@ uint32_t TFrmArvelo::IdVentanaAplicacion()
 void TFrmArvelo::FormCloseQuery(QObject *, bool &)
 {
     GuardarOpciones();
-    if (FIniConfig) {
-        FIniConfig->UpdateFile();
-        FIniConfig.reset();
-    }
+    FIniConfig.reset(); // writes the file once more, as it stands after the save above
     DescargarModulo();
     if (HdlVlmParams) {
         Plataforma::Actual().LiberarBiblioteca(HdlVlmParams);

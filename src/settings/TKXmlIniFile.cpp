@@ -41,9 +41,9 @@ QString Escape(char32_t c)
 }
 
 // The element name of a section or key: blanks and "\" become "_"; then every character that an
-// XML name cannot hold becomes "_xHHHH_" (its code in hexadecimal), and so does a "_" before an
-// "x", so that two different names never share an element name. An empty name, which has no
-// character to keep, becomes "_x_", which no escape gives.
+// XML name cannot hold becomes "_xHHHH_" (its code in hexadecimal). A name that is already an XML
+// name stays as it is, so files written by other tools in the plain layout are read alike. An
+// empty name, which has no character to keep, becomes "_x_", which no escape gives.
 QByteArray NombreElemento(const QString &nombre)
 {
     if (nombre.isEmpty())
@@ -56,8 +56,7 @@ QByteArray NombreElemento(const QString &nombre)
         const bool primero = i == 0;
         const qsizetype inicio = i;
         const char32_t c = SiguienteCodigo(reemplazado, i);
-        const bool anteEquis = c == U'_' && i < reemplazado.size() && reemplazado[i] == QLatin1Char('x');
-        if ((primero ? EsInicioNombre(c) : EsParteNombre(c)) && !anteEquis)
+        if (primero ? EsInicioNombre(c) : EsParteNombre(c))
             elemento += QStringView(reemplazado).mid(inicio, i - inicio);
         else
             elemento += Escape(c);

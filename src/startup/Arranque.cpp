@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include "comun/EArvelo.h"
@@ -88,9 +89,13 @@ void TFrmArvelo::FormShow(QObject *)
     cbxQMODExit(cbxQMOD);
     ElegirProtocolo(ParametroDado(Parametro(2)) ? Parametro(2)
                                                 : FIniConfig->ReadString(kInic, QStringLiteral("PROT"), QStringLiteral("DCOM")));
-    CbxAlias->setEditText(ParametroDado(Parametro(3))
-                              ? Parametro(3)
-                              : FIniConfig->ReadString(kInic, QStringLiteral("ALIA"), QStringLiteral("Velkor7")));
+    {
+        // Filling the box is no choice of the user's: the credentials are read once, below.
+        const QSignalBlocker bloqueo(CbxAlias);
+        CbxAlias->setEditText(ParametroDado(Parametro(3))
+                                  ? Parametro(3)
+                                  : FIniConfig->ReadString(kInic, QStringLiteral("ALIA"), QStringLiteral("Velkor7")));
+    }
     EdtServidor->setText(ParametroDado(Parametro(4))
                              ? Parametro(4)
                              : FIniConfig->ReadString(kInic, QStringLiteral("SERV"), QStringLiteral("localhost")));

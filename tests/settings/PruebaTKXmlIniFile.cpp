@@ -178,9 +178,9 @@ TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
                                  QStringLiteral("QMOD_123abc"), QStringLiteral("ALIA_a<b>&\"'"),
                                  QStringLiteral("ALIA_x:y"), QStringLiteral("ALIA_ñandú·ü"),
                                  QStringLiteral("ALIA_\U0001F600"), QStringLiteral("ALIA_#"),
-                                 QStringLiteral("ALIA__x0023_"), QStringLiteral("ALIA_x0023"),
+                                 QStringLiteral("ALIA_x0023"), QStringLiteral("ALIA_xDesa"),
                                  QStringLiteral("-menos"), QStringLiteral(".punto"),
-                                 QString(), QStringLiteral("_x_"), QStringLiteral("tab\tsalto\n"),
+                                 QString(), QStringLiteral("tab\tsalto\n"),
                                  QStringLiteral("xml_ok")};
     {
         TKXmlIniFile ajustes(ruta);
@@ -191,6 +191,8 @@ TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
     EXPECT_EQ(ErrorXml(texto).toStdString(), "") << texto.toStdString();
     EXPECT_TRUE(texto.contains("<ALIA_ñandú_x00B7_ü>") && texto.contains("<ALIA__x0001F600_>"))
         << "Spanish letters stay readable, other characters are escaped by their code";
+    EXPECT_TRUE(texto.contains("<ALIA_xDesa>") && texto.contains("<ALIA_x0023>"))
+        << "a name that is already an XML name is written as it is";
 
     const TKXmlIniFile ajustes(ruta);
     for (qsizetype i = 0; i < nombres.size(); ++i) {

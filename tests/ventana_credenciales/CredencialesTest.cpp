@@ -208,3 +208,13 @@ TEST_F(Credenciales, CerrarSinPoderEscribirMuestraElErrorYLaVentanaSigue)
     EXPECT_TRUE(v.close());
     EXPECT_TRUE(LeerArchivo(fConfiguracion).contains("ALIA_Velkor7"));
 }
+
+TEST_F(Credenciales, AlArrancarLaSeccionDelAliasSeLeeUnaSolaVez)
+{
+    EscribirSeccion(fConfiguracion, "<INIC><ALIA Name=\"ALIA\">Otro</ALIA></INIC>"
+                                    "<ALIA_Otro><CIFR Name=\"CIFR\">True</CIFR>"
+                                    "<PASS Name=\"PASS\">noesbase64valido</PASS></ALIA_Otro>");
+    RVentanaAbierta abierta = AbrirVentana({});
+    ASSERT_EQ(abierta.Mensajes.size(), 1) << abierta.Mensajes.join(" | ").toStdString();
+    EXPECT_TRUE(abierta.Mensajes[0].startsWith("System Error.  Code: "));
+}
