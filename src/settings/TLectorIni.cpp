@@ -74,8 +74,6 @@ QStringList TLectorIni::Secciones() const
     return nombres;
 }
 
-bool TLectorIni::ExisteSeccion(const QString &seccion) const { return BuscarSeccion(seccion) != nullptr; }
-
 QStringList TLectorIni::Claves(const QString &seccion) const
 {
     QStringList claves;

@@ -19,7 +19,6 @@ public:
 
     // Section names exactly as the file lists them (not trimmed), in file order.
     QStringList Secciones() const;
-    bool ExisteSeccion(const QString &seccion) const;
     // Key names of a section, in file order.
     QStringList Claves(const QString &seccion) const;
     // A key counts as present whatever its value, an empty one included.
