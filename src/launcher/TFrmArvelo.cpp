@@ -31,6 +31,11 @@ void TFrmArvelo::showEvent(QShowEvent *evento)
 
 void TFrmArvelo::closeEvent(QCloseEvent *evento)
 {
+    if (FEjecutando) {
+        FCierrePendiente = true;
+        evento->ignore();
+        return;
+    }
     bool cerrar = true;
     bool fallo = true;
     Atender([&] {

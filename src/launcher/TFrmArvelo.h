@@ -100,6 +100,9 @@ public:
     QString ClaseFormBuscada;
     RRectangulo RectFrmModulo;
     std::unique_ptr<QWidget> FVentanaAplicacion;
+    // A run lets pending events through; a close asked for then waits until the run is over.
+    bool FEjecutando = false;
+    bool FCierrePendiente = false;
 
     // ---- Window and hosting (launcher/) ----
     void FormResize(QObject *Sender = nullptr);

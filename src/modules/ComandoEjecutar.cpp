@@ -5,7 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QPointer>
 #include <QSpinBox>
+#include <QTimer>
+#include <utility>
 
 #include "comun/EArvelo.h"
 #include "comun/Texto.h"
@@ -15,32 +18,41 @@
 #include "modules/ContratoModulo.h"
 #include "modules/TextoPrograma.h"
 #include "platform/Plataforma.h"
+#include "settings/CarpetaConfig.h"
 #include "settings/TKXmlIniFile.h"
 #include "startup/InfoArchivo.h"
 
 namespace {
-// Whatever happens to a run, the window is left ready for the next one.
+// Whatever happens to a run, the window is left ready for the next one: the button enabled and
+// the focus where the user had it, since disabling the focused button moves the focus on (to
+// "Salir", which Enter would then press). A close asked for meanwhile comes after the run.
 class TCierreEjecucion
 {
 public:
-    explicit TCierreEjecucion(TFrmArvelo &ventana) : fVentana(ventana) {}
+    explicit TCierreEjecucion(TFrmArvelo &ventana) : fVentana(ventana), fFoco(ventana.focusWidget())
+    {
+        fVentana.FEjecutando = true;
+        fVentana.BtnEjecutar->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
     ~TCierreEjecucion()
     {
         fVentana.BtnEjecutar->setEnabled(true);
         fVentana.PnlLoading->hide();
         QApplication::restoreOverrideCursor();
+        if (fFoco && fFoco->isVisible() && fFoco->isEnabled())
+            fFoco->setFocus();
+        fVentana.FEjecutando = false;
+        if (std::exchange(fVentana.FCierrePendiente, false))
+            QTimer::singleShot(0, &fVentana, [ventana = &fVentana] { ventana->close(); });
     }
     TCierreEjecucion(const TCierreEjecucion &) = delete;
     TCierreEjecucion &operator=(const TCierreEjecucion &) = delete;
 
 private:
     TFrmArvelo &fVentana;
+    QPointer<QWidget> fFoco;
 };
-
-QString ConBarra(const QString &carpeta)
-{
-    return carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/');
-}
 } // namespace
 
 void TFrmArvelo::BtnEjecutarClick(QObject *)
@@ -48,11 +60,9 @@ void TFrmArvelo::BtnEjecutarClick(QObject *)
     GuardarOpciones();
     if (HdlModulo)
         return;
-    BtnEjecutar->setEnabled(false);
-    SetTituloPrograma(cbxQMOD->currentText());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    MostrarCargando();
     TCierreEjecucion cierre(*this);
+    SetTituloPrograma(cbxQMOD->currentText());
+    MostrarCargando();
     EjecutarPrograma();
 }
 
@@ -107,7 +117,7 @@ QString TFrmArvelo::PasswordEnviado() const
 QString TFrmArvelo::UbicarModulo(QString &programa)
 {
     Plataforma &plataforma = Plataforma::Actual();
-    QString carpeta = ConBarra(plataforma.CarpetaActual());
+    QString carpeta = ConBarraFinal(plataforma.CarpetaActual());
     if (plataforma.ExisteArchivo(carpeta + ParteArchivo(programa)))
         return carpeta;
     carpeta = CarpetaModulo(programa);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QComboBox>
 #include <QDir>
@@ -173,6 +174,7 @@ TEST_P(FalloEjecutar, CadaFalloDaSuMensajeYDejaLaVentanaListaParaOtraVez)
     EXPECT_EQ(v.HdlModulo, nullptr);
     EXPECT_TRUE(v.PnlOpts->isVisible());
     EXPECT_TRUE(v.BtnEjecutar->isEnabled());
+    EXPECT_EQ(v.focusWidget(), v.BtnEjecutar) << "Enter must run again, not press Salir";
     EXPECT_FALSE(v.PnlLoading->isVisible());
     EXPECT_TRUE(Llamadas().isEmpty());
     v.close();
@@ -251,4 +253,20 @@ TEST_F(Ejecutar, EnPostgresUnaContrasenaEquivocadaNoConecta)
     EXPECT_EQ(Pulsar(*abierta.Ventana), QStringList{"No se pudo conectar al alias \"central\""});
     EXPECT_EQ(FilasSesion(postgres, usuario), 0);
     abierta.Ventana->close();
+}
+
+TEST_F(Ejecutar, CerrarDuranteLaCorridaEsperaASuFinYDescargaElModulo)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo", " ", "USR4"});
+    TFrmArvelo &v = *abierta.Ventana;
+    // The run lets pending events through; this close arrives in the middle of it.
+    QCoreApplication::postEvent(&v, new QCloseEvent);
+    EXPECT_EQ(Pulsar(v), QStringList());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v.isVisible(); }));
+    const QList<QStringList> llamadas = Llamadas();
+    ASSERT_FALSE(llamadas.isEmpty());
+    EXPECT_EQ(llamadas.front()[0], "VlmLoadDll");
+    EXPECT_EQ(llamadas.back(), QStringList{"VlmUnLoadDll"});
+    EXPECT_EQ(v.HdlModulo, nullptr);
+    EXPECT_FALSE(v.FIniConfig);
 }
