@@ -1,6 +1,5 @@
 #include "modules/ContratoModulo.h"
 
-#include <QScopeGuard>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -45,9 +44,9 @@ QString CifrarContrasena(const QString &password)
 namespace {
 QString Encriptar(const QString &biblioteca, const QString &password)
 {
-    Plataforma &plataforma = Plataforma::Actual();
-    void *const hdl = plataforma.CargarBiblioteca(biblioteca);
-    const auto liberar = qScopeGuard([&] { plataforma.LiberarBiblioteca(hdl); });
+    // Loaded on first use and kept, like the import it stands for: a later load gives the same
+    // library back, with whatever state it keeps between calls.
+    void *const hdl = Plataforma::Actual().CargarBiblioteca(biblioteca);
     const auto encripta = BuscarExportacion<FStGn_EncriptaProc>(hdl, "FStGn_Encripta");
     if (!encripta)
         throw std::runtime_error("FStGn_Encripta");
