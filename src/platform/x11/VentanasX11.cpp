@@ -215,8 +215,9 @@ int32_t PlataformaLinux::GrosorBarraTareas() const
 
 QSize PlataformaLinux::TamanoCliente(uint32_t ventana) const
 {
+    // A window that has gone away has no room: 0 x 0, never Qt's invalid -1 x -1.
     const auto geometria = Geometria(ConexionQt(), ventana);
-    return geometria ? geometria->size() : QSize();
+    return geometria ? geometria->size() : QSize(0, 0);
 }
 
 void PlataformaLinux::EnfocarVentana(uint32_t ventana)
