@@ -91,20 +91,10 @@ xcb_window_t ClienteDe(xcb_connection_t *conexion, xcb_window_t ventana, int pro
     return ventana;
 }
 
-std::vector<uint32_t> ListaClientesApilada(xcb_connection_t *conexion)
-{
-    auto respuesta = Tomar(xcb_get_property_reply(
-        conexion,
-        PedirPropiedad(conexion, Raiz(conexion), Atomo(conexion, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW),
-        nullptr));
-    return Valores<uint32_t>(respuesta.get());
-}
-
+// Every top-level window in stacking order, bottom first, hidden ones included: the root's
+// children, each taken as the client inside it when a window manager framed it.
 std::vector<uint32_t> NivelSuperior(xcb_connection_t *conexion)
 {
-    // A window manager that keeps the list knows about clients that sit deep inside frames.
-    if (auto clientes = ListaClientesApilada(conexion); !clientes.empty())
-        return clientes;
     std::vector<uint32_t> ventanas = Hijas(conexion, Raiz(conexion));
     for (uint32_t &ventana : ventanas)
         ventana = ClienteDe(conexion, ventana);
