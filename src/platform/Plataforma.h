@@ -31,7 +31,6 @@ public:
 
     // Files and folders. A symbolic link counts by its target.
     virtual bool ExisteArchivo(const QString &ruta) const = 0;
-    virtual bool ExisteCarpeta(const QString &ruta) const = 0;
     virtual bool CrearCarpetas(const QString &ruta) = 0;
     virtual bool MoverArchivo(const QString &origen, const QString &destino) = 0;
     virtual std::optional<QDateTime> FechaModificacion(const QString &ruta) const = 0;

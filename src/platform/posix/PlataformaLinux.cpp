@@ -42,12 +42,6 @@ bool PlataformaLinux::ExisteArchivo(const QString &ruta) const
     return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 && !S_ISDIR(datos.st_mode);
 }
 
-bool PlataformaLinux::ExisteCarpeta(const QString &ruta) const
-{
-    struct stat datos{};
-    return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 && S_ISDIR(datos.st_mode);
-}
-
 bool PlataformaLinux::CrearCarpetas(const QString &ruta) { return QDir().mkpath(ruta); }
 
 bool PlataformaLinux::MoverArchivo(const QString &origen, const QString &destino)

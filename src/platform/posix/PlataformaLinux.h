@@ -13,7 +13,6 @@ public:
     bool CambiarCarpetaActual(const QString &carpeta) override;
 
     bool ExisteArchivo(const QString &ruta) const override;
-    bool ExisteCarpeta(const QString &ruta) const override;
     bool CrearCarpetas(const QString &ruta) override;
     bool MoverArchivo(const QString &origen, const QString &destino) override;
     std::optional<QDateTime> FechaModificacion(const QString &ruta) const override;
