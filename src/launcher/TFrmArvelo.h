@@ -181,6 +181,7 @@ public:
     void IniciarModulo(const QString &programa, const QString &alias, const QString &password);
     void LiberarModulo();
     void DescargarModulo();
+    void EliminarVentanasModulo();
     // The id of the hidden window that stands for the application toward a module.
     uint32_t IdVentanaAplicacion();
 

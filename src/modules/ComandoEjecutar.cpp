@@ -12,6 +12,7 @@
 
 #include "comun/EArvelo.h"
 #include "comun/Texto.h"
+#include "launcher/Hospedaje.h"
 #include "launcher/TCajaDesplazable.h"
 #include "launcher/TComboAlias.h"
 #include "launcher/TFrmArvelo.h"
@@ -180,6 +181,16 @@ void TFrmArvelo::DescargarModulo()
             vlmUnLoadDll();
     } catch (...) {
     }
+    EliminarVentanasModulo();
     LiberarModulo();
     BtnEjecutar->setEnabled(true);
+}
+
+void TFrmArvelo::EliminarVentanasModulo()
+{
+    // A module without VlmUnLoadDll, or one that kept its window, would leave widgets whose code
+    // goes with the library: they are destroyed while it is still loaded.
+    delete WidgetHospedado(SbxFrmQMOD, HdlFrmModulo);
+    if (QWidget *propia = QWidget::find(FFrmHandle))
+        delete propia->window();
 }

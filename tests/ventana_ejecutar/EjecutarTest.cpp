@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QComboBox>
@@ -34,7 +35,8 @@ public:
         TSuitePrueba &suite = TSuitePrueba::Preparar();
         const QString modulos = suite.Raiz() + QStringLiteral("GGen/bin1/");
         QDir().mkpath(modulos);
-        for (const QString &modulo : {QStringLiteral("XGNPRUEBA.qmod"), QStringLiteral("XGNSINLOAD.qmod")})
+        for (const QString &modulo :
+             {QStringLiteral("XGNPRUEBA.qmod"), QStringLiteral("XGNSINLOAD.qmod"), QStringLiteral("XGNSINDESCARGA.qmod")})
             QFile::copy(CarpetaBinarios() + QLatin1Char('/') + modulo, modulos + modulo);
         EscribirArchivo(modulos + QStringLiteral("XGNNOESLIB.qmod"), "esto no es una biblioteca");
     }
@@ -270,3 +272,22 @@ TEST_F(Ejecutar, CerrarDuranteLaCorridaEsperaASuFinYDescargaElModulo)
     EXPECT_EQ(v.HdlModulo, nullptr);
     EXPECT_FALSE(v.FIniConfig);
 }
+
+class CerrarSinDescarga : public Ejecutar, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CerrarSinDescarga, LaVentanaDeUnModuloSinVlmUnLoadDllNoSobreviveASuBiblioteca)
+{
+    auto abierta = std::make_unique<RVentanaAbierta>(AbrirVentana({"XGNSINDESCARGA", " ", "Demo", " ", "USR5"}));
+    TFrmArvelo &v = *abierta->Ventana;
+    v.MniShowFrmEmb->setChecked(GetParam());
+    EXPECT_EQ(Pulsar(v), QStringList());
+    ASSERT_NE(v.HdlModulo, nullptr);
+    EXPECT_TRUE(v.close());
+    QTest::qWait(20);
+    EXPECT_FALSE(QApplication::allWidgets().contains(QWidget::find(v.FFrmHandle)));
+    abierta.reset(); // the window and what it hosts go; a widget of the freed library would crash here
+}
+
+INSTANTIATE_TEST_SUITE_P(HospedadaOAparte, CerrarSinDescarga, ::testing::Bool());

@@ -1,0 +1,25 @@
+#include <QPainter>
+#include <QWidget>
+
+#include <velkor/qmod.h>
+
+VELKOR_VERSION(1, 0, 0, 0);
+
+namespace {
+// Its code, the painting and the destructor among it, lives in this library.
+class TFrmSinDescarga : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
+};
+} // namespace
+
+extern "C" uint32_t VlmLoadDll(uint32_t, const char16_t *, const char16_t *, const char16_t *, const char16_t *,
+                               const char16_t *, const char16_t *, const char16_t *, const char16_t *)
+{
+    auto *ventana = new TFrmSinDescarga;
+    ventana->setObjectName(QStringLiteral("FrmSinDescarga"));
+    ventana->resize(160, 90);
+    ventana->show();
+    return static_cast<uint32_t>(ventana->winId());
+}
