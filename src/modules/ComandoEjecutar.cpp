@@ -88,6 +88,7 @@ void TFrmArvelo::EjecutarPrograma()
     try {
         IniciarModulo(programa, alias, password);
     } catch (...) {
+        EliminarVentanasModulo();
         LiberarModulo();
         throw;
     }
