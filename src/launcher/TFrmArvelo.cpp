@@ -6,6 +6,7 @@
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
 #include "connection/SQuery.h"
+#include "platform/Plataforma.h"
 #include "settings/TKXmlIniFile.h"
 
 TFrmArvelo::TFrmArvelo(QStringList parametros, QWidget *parent)
@@ -46,6 +47,14 @@ void TFrmArvelo::closeEvent(QCloseEvent *evento)
         evento->ignore();
     else
         evento->accept();
+}
+
+bool TFrmArvelo::nativeEvent(const QByteArray &tipo, void *mensaje, qintptr *resultado)
+{
+    // Qt takes in the new frame only after this event, hence the queued call.
+    if (tipo == "xcb_generic_event_t" && Plataforma::Actual().EsCambioDeMarco(mensaje))
+        QMetaObject::invokeMethod(this, [this] { Atender([this] { ReajustarSiCambioElMarco(); }); }, Qt::QueuedConnection);
+    return QWidget::nativeEvent(tipo, mensaje, resultado);
 }
 
 void TFrmArvelo::resizeEvent(QResizeEvent *evento)

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "connection/RAliasConn.h"
@@ -110,6 +111,7 @@ public:
     void btnSalirClick(QObject *Sender = nullptr);
     void MniShowFrmEmbClick(QObject *Sender = nullptr);
     void AjustarVentana();
+    void ReajustarSiCambioElMarco();
     int32_t GrosorBarraTareas();
     void MostrarInfoEjecucion(const QString &programa, const QString &version);
     void AjustarTamanoModulo(TCajaDesplazable *area);
@@ -191,6 +193,7 @@ public:
 protected:
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
+    bool nativeEvent(const QByteArray &tipo, void *mensaje, qintptr *resultado) override;
     void resizeEvent(QResizeEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
@@ -198,6 +201,8 @@ private:
     void CrearControles();
     void ConectarEventos();
     bool fMostrada = false;
+    // The frame the last sizing allowed for; none before the first one.
+    std::optional<QSize> fMarcoAjustado;
 };
 
 template <typename Manejador> void TFrmArvelo::Atender(Manejador &&manejador)

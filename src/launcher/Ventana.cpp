@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 
 #include "launcher/AreaModulo.h"
 #include "launcher/TBarraEstado.h"
@@ -12,8 +13,16 @@
 #include "platform/Plataforma.h"
 
 namespace {
-// The window manager's frame around the client area; none without a window manager.
-QSize Marco(const QWidget *ventana) { return ventana->frameGeometry().size() - ventana->geometry().size(); }
+// The window manager's frame around the client area; none without a window manager. Asked of the
+// window itself: the widget's copy is only refreshed when the window moves or resizes.
+QSize Marco(const QWidget *ventana)
+{
+    const QWindow *ventanaQt = ventana->windowHandle();
+    if (!ventanaQt)
+        return {};
+    const QMargins marco = ventanaQt->frameMargins();
+    return {marco.left() + marco.right(), marco.top() + marco.bottom()};
+}
 
 QSize ClienteDeExterior(const QWidget *ventana, QSize exterior)
 {
@@ -41,6 +50,7 @@ void TFrmArvelo::MniShowFrmEmbClick(QObject *) { AjustarVentana(); }
 
 void TFrmArvelo::AjustarVentana()
 {
+    fMarcoAjustado = Marco(this);
     const bool mostrarEnVentana = MniShowFrmEmb->isChecked();
     const RLimitesVentana limites = LimitesVentana(mostrarEnVentana, !PnlOpts->isHidden());
     setMinimumSize(ClienteDeExterior(this, limites.Minimo));
@@ -53,6 +63,14 @@ void TFrmArvelo::AjustarVentana()
     } else {
         resize(ClienteDeExterior(this, limites.Minimo));
     }
+}
+
+void TFrmArvelo::ReajustarSiCambioElMarco()
+{
+    // A window manager frames the window only after it is first shown, and frames a fixed-size
+    // window differently from a resizable one: the sizing done before knew another frame.
+    if (fMarcoAjustado && *fMarcoAjustado != Marco(this))
+        AjustarVentana();
 }
 
 int32_t TFrmArvelo::GrosorBarraTareas() { return Plataforma::Actual().GrosorBarraTareas(); }

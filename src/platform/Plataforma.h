@@ -72,6 +72,8 @@ public:
     // Gives a viewable window the keyboard focus; a window that is gone or not viewable is left alone.
     virtual void EnfocarVentana(uint32_t ventana) = 0;
     virtual uint32_t VentanaConFoco() const = 0;
+    // Whether a native event of the toolkit tells that the window manager changed a window's frame.
+    virtual bool EsCambioDeMarco(const void *evento) const = 0;
     // Where a window's origin lies in an ancestor's coordinates; none when it is not a descendant.
     virtual std::optional<QPoint> PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const = 0;
 

@@ -34,6 +34,7 @@ public:
     QSize TamanoCliente(uint32_t ventana) const override;
     void EnfocarVentana(uint32_t ventana) override;
     uint32_t VentanaConFoco() const override;
+    bool EsCambioDeMarco(const void *evento) const override;
     std::optional<QPoint> PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const override;
     uint32_t CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio,
                                 const QString &tipo) override;

@@ -133,6 +133,14 @@ bool EsVisible(xcb_connection_t *conexion, xcb_window_t ventana)
     return atributos && atributos->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+// Windows that bypass the window manager: its own menus and docks, never a client's taskbar.
+bool EsRedirigida(xcb_connection_t *conexion, xcb_window_t ventana)
+{
+    auto atributos =
+        Tomar(xcb_get_window_attributes_reply(conexion, xcb_get_window_attributes(conexion, ventana), nullptr));
+    return atributos && atributos->override_redirect;
+}
+
 bool EsDelProceso(xcb_connection_t *conexion, xcb_window_t ventana, qint64 proceso)
 {
     const xcb_window_t cliente = ClienteDe(conexion, ventana);
@@ -195,7 +203,7 @@ int32_t PlataformaLinux::GrosorBarraTareas() const
     const xcb_atom_t dock = Atomo(conexion, "_NET_WM_WINDOW_TYPE_DOCK");
     for (const uint32_t ventana : NivelSuperior(conexion)) {
         const auto tipos = TiposVentana(conexion, ventana);
-        if (std::find(tipos.begin(), tipos.end(), dock) == tipos.end())
+        if (std::find(tipos.begin(), tipos.end(), dock) == tipos.end() || EsRedirigida(conexion, ventana))
             continue;
         const auto geometria = Geometria(conexion, ventana);
         return geometria ? std::min(geometria->width(), geometria->height()) : 0;
@@ -225,6 +233,15 @@ uint32_t PlataformaLinux::VentanaConFoco() const
     xcb_connection_t *conexion = ConexionQt();
     auto foco = Tomar(xcb_get_input_focus_reply(conexion, xcb_get_input_focus(conexion), nullptr));
     return foco ? foco->focus : 0;
+}
+
+bool PlataformaLinux::EsCambioDeMarco(const void *evento) const
+{
+    const auto *generico = static_cast<const xcb_generic_event_t *>(evento);
+    if ((generico->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto *propiedad = static_cast<const xcb_property_notify_event_t *>(evento);
+    return propiedad->atom == Atomo(ConexionQt(), "_NET_FRAME_EXTENTS");
 }
 
 std::optional<QPoint> PlataformaLinux::PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const
