@@ -140,7 +140,9 @@ bool ConectarAlias(SDatabase &database, SQuery &qryOpSesio, const QString &rutaA
                    const QString &usuario, const QString &password, bool prueba, const QString &nombreEjecutable)
 {
     Preparar(database);
+    // The parameter lines go with the connection: the password they hold is kept no longer.
     const auto cerrar = qScopeGuard([&] {
+        database.Params.clear();
         qryOpSesio.Close();
         database.Close();
     });

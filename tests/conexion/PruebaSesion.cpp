@@ -105,6 +105,7 @@ TEST_P(Sesion, LaPrimeraSesionInsertaLaFila)
     const QDateTime despues = QDateTime::currentDateTime();
     EXPECT_FALSE(fDatabase.Connected());
     EXPECT_FALSE(fQuery->Active());
+    EXPECT_TRUE(fDatabase.Params.isEmpty()) << "the lines with the password outlived the call";
 
     const auto filas = Filas();
     ASSERT_EQ(filas.size(), 1u);
