@@ -61,14 +61,14 @@ void TFrmArvelo::FormCreate(QObject *)
 
 void TFrmArvelo::AbrirConfiguracion()
 {
-    const QString ejecutable = Plataforma::Actual().RutaEjecutable();
-    const QString base = QFileInfo(ejecutable).completeBaseName();
-    const QString rutaXml = CarpetaConfig() + base + QStringLiteral(".xml");
+    const QString base = NombreBaseEjecutable();
+    const QString carpeta = CarpetaConfig();
+    const QString rutaXml = carpeta + base + QStringLiteral(".xml");
     FIniConfig = std::make_unique<TKXmlIniFile>(rutaXml);
 
-    const QStringList candidatos = {ConExtension(ejecutable, QStringLiteral(".ini")),
+    const QStringList candidatos = {ConExtension(Plataforma::Actual().RutaEjecutable(), QStringLiteral(".ini")),
                                     Instalacion().CarpetaCompartida + base + QStringLiteral(".ini"),
-                                    CarpetaConfig() + base + QStringLiteral(".ini")};
+                                    carpeta + base + QStringLiteral(".ini")};
     for (const QString &candidato : candidatos) {
         if (ImportarIni(candidato)) {
             // Releasing the settings writes the imported values; the file is then read anew.

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "comun/Entorno.h"
+#include "comun/Texto.h"
 
 namespace {
-QString Literal(QString texto) { return QLatin1Char('\'') + texto.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
 QString Identificador(QString texto)
 {
@@ -125,13 +125,13 @@ void TBasePostgres::CrearUsuario(const QString &usuario, const QString &password
 {
     // The statement holds the password, so a failure shows only the error's code.
     QSqlQuery creacion(Directa());
-    if (!creacion.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(Identificador(usuario), Literal(password))))
+    if (!creacion.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(Identificador(usuario), Citar(password))))
         qFatal("No se creó el rol de prueba (SQLSTATE %s)", qPrintable(creacion.lastError().nativeErrorCode()));
     fRoles << usuario;
     EjecutarSql(Directa(), QStringLiteral("DO $$BEGIN IF to_regclass('op_sesio') IS NOT NULL THEN "
                                           "EXECUTE 'GRANT SELECT, INSERT, UPDATE ON OP_SESIO TO ' || quote_ident(%1); "
                                           "END IF; END$$")
-                               .arg(Literal(usuario)));
+                               .arg(Citar(usuario)));
 }
 
 TBaseSqlite::TBaseSqlite() : fConexion(NombreUnico(QLatin1Char('s')))
