@@ -134,7 +134,21 @@ QStringList ParametrosAlias(const TLectorIni &archivo, const QString &alias, con
     return lineas;
 }
 
-QStringList DireccionesIPLocales() { return Plataforma::Actual().DireccionesIPv4(); }
+QStringList OrdenarDirecciones(const std::vector<Plataforma::RDireccionInterfaz> &interfaces)
+{
+    QStringList red, bucle;
+    for (const Plataforma::RDireccionInterfaz &interfaz : interfaces) {
+        if (interfaz.Bucle || interfaz.Direccion.startsWith(QLatin1String("127.")))
+            bucle << interfaz.Direccion;
+        else if (interfaz.Activa)
+            red << interfaz.Direccion;
+    }
+    QStringList direcciones = red + bucle;
+    direcciones.removeDuplicates();
+    return direcciones;
+}
+
+QStringList DireccionesIPLocales() { return OrdenarDirecciones(Plataforma::Actual().DireccionesInterfaces()); }
 
 bool ConectarAlias(SDatabase &database, SQuery &qryOpSesio, const QString &rutaArchivoAlias, const QString &alias,
                    const QString &usuario, const QString &password, bool prueba, const QString &nombreEjecutable)

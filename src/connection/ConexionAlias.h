@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
+
+#include "platform/Plataforma.h"
 
 class SDatabase;
 class SQuery;
@@ -16,7 +19,12 @@ std::unique_ptr<SQuery> CrearQryOpSesio(SDatabase &database);
 QStringList ParametrosAlias(const TLectorIni &archivo, const QString &alias, const QString &usuario,
                             const QString &password, const QString &nombreEjecutable);
 
-// The machine's IPv4 addresses, in the resolver's order.
+// The addresses a session may record, best first: those of interfaces that are up and not
+// loopback, in the system's interface order, then the loopback ones. An address of a down
+// interface is left out; an address on two interfaces counts once, where it first stands.
+QStringList OrdenarDirecciones(const std::vector<Plataforma::RDireccionInterfaz> &interfaces);
+
+// The machine's IPv4 addresses in the order above.
 QStringList DireccionesIPLocales();
 
 // Tests the alias's connection (prueba) or records the user's session in OP_SESIO. Database

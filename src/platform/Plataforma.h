@@ -45,8 +45,17 @@ public:
     virtual void *BuscarSimbolo(void *biblioteca, const char *nombre) = 0;
     virtual void LiberarBiblioteca(void *biblioteca) = 0;
 
-    // Network: the machine's IPv4 addresses in the resolver's order; empty when the look-up fails.
-    virtual QStringList DireccionesIPv4() const = 0;
+    // Network: one IPv4 address of a network interface.
+    struct RDireccionInterfaz
+    {
+        QString Interfaz;
+        QString Direccion;   // dotted decimal
+        bool Activa = false; // the interface is up
+        bool Bucle = false;  // a loopback interface
+    };
+    // The IPv4 addresses of the machine's interfaces in the system's interface order; empty when
+    // the system does not tell them.
+    virtual std::vector<RDireccionInterfaz> DireccionesInterfaces() const = 0;
 
     // Desktop: opens a file or a folder with the program the desktop associates with it.
     virtual void AbrirConEscritorio(const QString &ruta) = 0;

@@ -11,7 +11,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <arpa/inet.h>
-#include <netdb.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,26 +113,23 @@ void PlataformaLinux::LiberarBiblioteca(void *biblioteca)
         ::dlclose(biblioteca);
 }
 
-QStringList PlataformaLinux::DireccionesIPv4() const
+std::vector<Plataforma::RDireccionInterfaz> PlataformaLinux::DireccionesInterfaces() const
 {
-    char nombre[256] = {};
-    if (::gethostname(nombre, sizeof nombre - 1) != 0)
+    ifaddrs *lista = nullptr;
+    if (::getifaddrs(&lista) != 0)
         return {};
-    addrinfo pista{};
-    pista.ai_family = AF_INET;
-    pista.ai_socktype = SOCK_STREAM;
-    addrinfo *resultado = nullptr;
-    if (::getaddrinfo(nombre, nullptr, &pista, &resultado) != 0)
-        return {};
-    QStringList direcciones;
-    for (addrinfo *actual = resultado; actual; actual = actual->ai_next) {
+    std::vector<RDireccionInterfaz> direcciones;
+    for (const ifaddrs *actual = lista; actual; actual = actual->ifa_next) {
+        if (!actual->ifa_addr || actual->ifa_addr->sa_family != AF_INET)
+            continue;
         char texto[INET_ADDRSTRLEN] = {};
-        const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(actual->ai_addr);
-        if (::inet_ntop(AF_INET, &ipv4->sin_addr, texto, sizeof texto))
-            direcciones.append(QString::fromLatin1(texto));
+        const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(actual->ifa_addr);
+        if (!::inet_ntop(AF_INET, &ipv4->sin_addr, texto, sizeof texto))
+            continue;
+        direcciones.push_back({QString::fromLocal8Bit(actual->ifa_name), QString::fromLatin1(texto),
+                               (actual->ifa_flags & IFF_UP) != 0, (actual->ifa_flags & IFF_LOOPBACK) != 0});
     }
-    ::freeaddrinfo(resultado);
-    direcciones.removeDuplicates();
+    ::freeifaddrs(lista);
     return direcciones;
 }
 

@@ -23,7 +23,7 @@ public:
     void *BuscarSimbolo(void *biblioteca, const char *nombre) override;
     void LiberarBiblioteca(void *biblioteca) override;
 
-    QStringList DireccionesIPv4() const override;
+    std::vector<RDireccionInterfaz> DireccionesInterfaces() const override;
 
     void AbrirConEscritorio(const QString &ruta) override;
 

@@ -1,0 +1,138 @@
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include "comun/BasesPrueba.h"
+#include "comun/ImprimirQt.h"
+#include "connection/ConexionAlias.h"
+#include "connection/SDatabase.h"
+#include "connection/SQuery.h"
+
+namespace {
+using RInterfaz = Plataforma::RDireccionInterfaz;
+
+struct RCasoDirecciones
+{
+    const char *Caso;
+    std::vector<RInterfaz> Interfaces;
+    QStringList Esperadas;
+};
+
+const RInterfaz kBucle{"lo", "127.0.0.1", true, true};
+
+// The child run under a host name of its own gets the expected address in this variable.
+constexpr char kVariableEsperada[] = "ARVELO_PRUEBA_DIRECCION_ESPERADA";
+
+// The first IPv4 address that `ip` shows on an interface that is up and not loopback.
+QString PrimeraDireccionDeRed()
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("-4"), QStringLiteral("addr"),
+                                    QStringLiteral("show"), QStringLiteral("up")});
+    if (!ip.waitForFinished(10000) || ip.exitCode() != 0)
+        return {};
+    for (const QString &linea : QString::fromLocal8Bit(ip.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList campos = linea.simplified().split(QLatin1Char(' '));
+        if (campos.size() < 4 || campos[1] == QLatin1String("lo") || campos[2] != QLatin1String("inet"))
+            continue;
+        const QString direccion = campos[3].section(QLatin1Char('/'), 0, 0);
+        if (!direccion.startsWith(QLatin1String("127.")))
+            return direccion;
+    }
+    return {};
+}
+
+int Ejecutar(const QString &programa, const QStringList &argumentos, QString *salida = nullptr)
+{
+    QProcess proceso;
+    proceso.setProcessChannelMode(QProcess::MergedChannels);
+    proceso.start(programa, argumentos);
+    if (!proceso.waitForFinished(100000))
+        return -1;
+    if (salida)
+        *salida = QString::fromLocal8Bit(proceso.readAll());
+    return proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+}
+} // namespace
+
+TEST(OrdenarDirecciones, RedPrimeroEnElOrdenDelSistemaYBucleAlFinal)
+{
+    const RCasoDirecciones casos[] = {
+        {"ninguna", {}, {}},
+        {"solo bucle", {kBucle}, {"127.0.0.1"}},
+        {"interfaz caída", {kBucle, {"eth0", "10.0.0.5", false, false}}, {"127.0.0.1"}},
+        {"bucle caído", {{"lo", "127.0.0.1", false, true}}, {"127.0.0.1"}},
+        {"varias activas",
+         {kBucle, {"eth0", "192.168.1.10", true, false}, {"wlan0", "10.1.2.3", true, false}, {"eth1", "172.16.0.1", false, false}},
+         {"192.168.1.10", "10.1.2.3", "127.0.0.1"}},
+        {"dos direcciones en una interfaz",
+         {kBucle, {"eth0", "192.168.1.10", true, false}, {"eth0", "192.168.1.11", true, false}},
+         {"192.168.1.10", "192.168.1.11", "127.0.0.1"}},
+        {"bucle con otra dirección", {{"lo", "10.9.9.9", true, true}, kBucle, {"eth0", "192.168.1.10", true, false}},
+         {"192.168.1.10", "10.9.9.9", "127.0.0.1"}},
+        {"127 fuera del bucle", {{"dummy0", "127.0.1.1", true, false}, {"eth0", "192.168.1.10", true, false}},
+         {"192.168.1.10", "127.0.1.1"}},
+        {"la misma en dos interfaces",
+         {{"br0", "192.168.1.10", true, false}, {"eth0", "192.168.1.10", true, false}, kBucle},
+         {"192.168.1.10", "127.0.0.1"}},
+    };
+    for (const RCasoDirecciones &caso : casos)
+        EXPECT_EQ(OrdenarDirecciones(caso.Interfaces), caso.Esperadas) << caso.Caso;
+}
+
+TEST(OrdenarDirecciones, ElEquipoDaSuDireccionDeRedPrimero)
+{
+    const QString esperada = PrimeraDireccionDeRed();
+    if (esperada.isEmpty())
+        GTEST_SKIP() << "este equipo no tiene una dirección IPv4 fuera de loopback";
+    EXPECT_EQ(DireccionesIPLocales().value(0), esperada);
+}
+
+// Runs itself again in a new UTS namespace (needs root, as CI runs) whose host name resolves
+// nowhere; the child records a session on the test server and checks its SES_IPAD.
+TEST(DireccionEquipo, SinNombreQueResuelvaLaSesionRegistraLaDireccionDeRed)
+{
+    if (!HayServidorPostgres())
+        GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
+    if (!qEnvironmentVariableIsSet(kVariableEsperada)) {
+        const QString esperada = PrimeraDireccionDeRed();
+        if (esperada.isEmpty())
+            GTEST_SKIP() << "este equipo no tiene una dirección IPv4 fuera de loopback";
+        if (Ejecutar(QStringLiteral("unshare"), {QStringLiteral("-u"), QStringLiteral("true")}) != 0)
+            GTEST_SKIP() << "unshare -u no está disponible: hace falta ser root";
+        const QString nombre = QStringLiteral("arvelo-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        qputenv(kVariableEsperada, esperada.toLatin1());
+        QString salida;
+        const int codigo = Ejecutar(
+            QStringLiteral("unshare"),
+            {QStringLiteral("-u"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("hostname \"$1\" && exec \"$0\" --gtest_filter=DireccionEquipo.*"),
+             QCoreApplication::applicationFilePath(), nombre},
+            &salida);
+        qunsetenv(kVariableEsperada);
+        EXPECT_EQ(codigo, 0) << salida.toStdString();
+        EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test"))) << salida.toStdString();
+        return;
+    }
+
+    QString resolucion;
+    QString equipo;
+    ASSERT_EQ(Ejecutar(QStringLiteral("hostname"), {}, &equipo), 0);
+    ASSERT_EQ(Ejecutar(QStringLiteral("getent"), {QStringLiteral("hosts"), equipo.trimmed()}, &resolucion), 2)
+        << "el nombre " << equipo.toStdString() << " resuelve: " << resolucion.toStdString();
+
+    TBasePostgres base;
+    base.CrearTablaSesiones();
+    const QString usuario = NombreUnico(QLatin1Char('u'));
+    base.CrearUsuario(usuario, QStringLiteral("clave"));
+    SDatabase database;
+    const auto query = CrearQryOpSesio(database);
+    ASSERT_TRUE(ConectarAlias(database, *query, base.EscribirArchivoAlias(base.LineasAlias()), QStringLiteral("PRUEBA"),
+                              usuario, QStringLiteral("clave"), false, QStringLiteral("Arvelo")));
+    QSqlQuery consulta(base.Directa());
+    ASSERT_TRUE(consulta.exec(QStringLiteral("SELECT SES_IPAD FROM OP_SESIO")) && consulta.next());
+    EXPECT_EQ(consulta.value(0).toString(), QString::fromLatin1(qgetenv(kVariableEsperada)));
+    EXPECT_FALSE(consulta.next());
+}
