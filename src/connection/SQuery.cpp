@@ -1,5 +1,6 @@
 #include "connection/SQuery.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -24,17 +25,28 @@ enum class EEstado
     throw EBaseDatos(consulta.lastError().text());
 }
 
-void Ejecutar(QSqlQuery &consulta, const QString &texto, const QVariantList &valores)
+bool EsNulo(const QVariant &valor) { return !valor.isValid() || valor.isNull(); }
+
+// QPSQL sends a date and time as a UTC instant, which a TIMESTAMP column stores as the server's
+// wall time. As a text with its offset, a TIMESTAMP column keeps the wall time as it stands (the
+// offset is ignored there) and a column with zone still gets the right instant.
+QVariant ValorEnlazado(const QVariant &valor, const QSqlDatabase &conexion)
+{
+    if (valor.typeId() != QMetaType::QDateTime || EsNulo(valor) || conexion.driverName() != QLatin1String("QPSQL"))
+        return valor;
+    const QDateTime hora = valor.toDateTime();
+    return hora.toOffsetFromUtc(hora.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+void Ejecutar(QSqlQuery &consulta, const QSqlDatabase &conexion, const QString &texto, const QVariantList &valores)
 {
     if (!consulta.prepare(texto))
         FallarConsulta(consulta);
     for (const QVariant &valor : valores)
-        consulta.addBindValue(valor);
+        consulta.addBindValue(ValorEnlazado(valor, conexion));
     if (!consulta.exec())
         FallarConsulta(consulta);
 }
-
-bool EsNulo(const QVariant &valor) { return !valor.isValid() || valor.isNull(); }
 } // namespace
 
 struct SQuery::RDatos
@@ -61,14 +73,15 @@ void SQuery::Open()
     Close();
     if (!Database->Connected())
         Database->Open();
-    QSqlQuery consulta(Database->Conexion());
+    const QSqlDatabase conexion = Database->Conexion();
+    QSqlQuery consulta(conexion);
     consulta.setForwardOnly(true);
     // Decimals arrive as their exact text; the map rules decide what they become.
     consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!consulta.prepare(SQL.join(QLatin1Char('\n'))))
         FallarConsulta(consulta);
     for (auto parametro = d->Parametros.cbegin(); parametro != d->Parametros.cend(); ++parametro)
-        consulta.bindValue(QLatin1Char(':') + parametro.key(), parametro.value());
+        consulta.bindValue(QLatin1Char(':') + parametro.key(), ValorEnlazado(parametro.value(), conexion));
     if (!consulta.exec())
         FallarConsulta(consulta);
     d->Estructura = consulta.record();
@@ -206,7 +219,7 @@ void SQuery::EscribirActualizacion()
     // A key that matches no row, or several, must leave the table as it was.
     const bool enTransaccion = conexion.transaction();
     QSqlQuery consulta(conexion);
-    Ejecutar(consulta,
+    Ejecutar(consulta, conexion,
              QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                  .arg(TablaActualizar, asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND "))),
              valores);
@@ -228,8 +241,9 @@ void SQuery::EscribirInsercion()
         marcas << QStringLiteral("?");
         valores << d->Buffer.value(campo.Nombre);
     }
-    QSqlQuery consulta(Database->Conexion());
-    Ejecutar(consulta,
+    const QSqlDatabase conexion = Database->Conexion();
+    QSqlQuery consulta(conexion);
+    Ejecutar(consulta, conexion,
              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                  .arg(TablaActualizar, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
              valores);

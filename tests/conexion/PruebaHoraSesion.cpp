@@ -1,0 +1,157 @@
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+#include <tuple>
+
+#include "comun/BasesPrueba.h"
+#include "comun/ImprimirQt.h"
+#include "connection/ConexionAlias.h"
+#include "connection/SDatabase.h"
+#include "connection/SQuery.h"
+
+namespace {
+const QString kFormato = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// The launcher's time zone for one test; the one before comes back at the end.
+class TZonaHoraria
+{
+public:
+    explicit TZonaHoraria(const QByteArray &zona) : fAnterior(qgetenv("TZ")), fHabia(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zona);
+    }
+    ~TZonaHoraria()
+    {
+        if (fHabia)
+            qputenv("TZ", fAnterior);
+        else
+            qunsetenv("TZ");
+    }
+
+private:
+    QByteArray fAnterior;
+    bool fHabia;
+};
+
+struct RZona
+{
+    const char *Nombre;
+    int SegundosDesdeUtc; // neither zone has summer time
+};
+
+void PrintTo(const RZona &zona, std::ostream *salida) { *salida << zona.Nombre; }
+
+// A server whose own zone is UTC, with the desk west of it and east of it.
+const RZona kZonas[] = {{"America/Caracas", -4 * 3600}, {"Asia/Tokyo", 9 * 3600}};
+
+// The session columns as the database itself reads them, as wall times to the second.
+struct RHoras
+{
+    QString ActHora;
+    QString Fecha;
+    QString Vence;
+};
+
+class HoraSesion : public ::testing::TestWithParam<std::tuple<const char *, RZona>>
+{
+protected:
+    void SetUp() override
+    {
+        if (Motor() != QLatin1String("SQLITE")) {
+            if (!HayServidorPostgres())
+                GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
+            auto base = std::make_unique<TBasePostgres>();
+            // The server keeps its own zone, whatever the desk's.
+            EjecutarSql(base->Directa(), QStringLiteral("ALTER DATABASE %1 SET TimeZone = 'UTC'").arg(base->Nombre()));
+            fLineas = Motor() == QLatin1String("PG")
+                          ? base->LineasAlias()
+                          : QStringLiteral("DriverID=MSSQL\nServer=%1\nDatabase=%2\n").arg(base->Servidor(), base->Nombre());
+            fBase = std::move(base);
+        } else {
+            fBase = std::make_unique<TBaseSqlite>();
+            fLineas = fBase->LineasAlias();
+        }
+        // psqlODBC, which Debian registers by itself, stands in for the SQL Server driver.
+        fDatabase.DriverOdbcMssql = QStringLiteral("PostgreSQL Unicode");
+        fQuery = CrearQryOpSesio(fDatabase);
+        fBase->CrearTablaSesiones();
+        fBase->CrearUsuario(fUsuario, fPassword);
+        fRuta = fBase->EscribirArchivoAlias(fLineas);
+    }
+
+    QString Motor() const { return QString::fromLatin1(std::get<0>(GetParam())); }
+    const RZona &Zona() const { return std::get<1>(GetParam()); }
+
+    bool Registrar()
+    {
+        return ConectarAlias(fDatabase, *fQuery, fRuta, QStringLiteral("PRUEBA"), fUsuario, fPassword, false,
+                             QStringLiteral("Arvelo"));
+    }
+
+    RHoras Horas()
+    {
+        const QString columna = Motor() == QLatin1String("SQLITE")
+                                    ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', %1)")
+                                    : QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')");
+        QSqlQuery consulta(fBase->Directa());
+        const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM OP_SESIO")
+                                .arg(columna.arg(QStringLiteral("ACT_HORA")), columna.arg(QStringLiteral("SES_FECH")),
+                                     columna.arg(QStringLiteral("SES_FECX")));
+        EXPECT_TRUE(consulta.exec(sql) && consulta.next());
+        return {consulta.value(0).toString(), consulta.value(1).toString(), consulta.value(2).toString()};
+    }
+
+    // A wall time as read back, taken as it stands (no zone), plus some seconds.
+    static QString Mas(const QString &pared, int segundos)
+    {
+        QDateTime hora = QDateTime::fromString(pared, kFormato);
+        hora.setTimeZone(QTimeZone::utc());
+        return hora.addSecs(segundos).toString(kFormato);
+    }
+
+    static QString Ahora() { return QDateTime::currentDateTime().toString(kFormato); }
+
+    std::unique_ptr<TBasePrueba> fBase;
+    SDatabase fDatabase;
+    std::unique_ptr<SQuery> fQuery;
+    QString fLineas;
+    QString fRuta;
+    const QString fPassword = QStringLiteral("clave");
+    const QString fUsuario = NombreUnico(QLatin1Char('u'));
+};
+
+std::string NombreCaso(const ::testing::TestParamInfo<HoraSesion::ParamType> &info)
+{
+    QString zona = QString::fromLatin1(std::get<1>(info.param).Nombre).section(QLatin1Char('/'), 1);
+    return QString::fromLatin1(std::get<0>(info.param)).toLower().append(QLatin1Char('_')).append(zona).toStdString();
+}
+} // namespace
+
+TEST_P(HoraSesion, LasFechasSonLaHoraLocalDelEquipo)
+{
+    const TZonaHoraria zona(Zona().Nombre);
+    ASSERT_EQ(QDateTime::currentDateTime().offsetFromUtc(), Zona().SegundosDesdeUtc) << "sin datos de la zona " << Zona().Nombre;
+
+    const QString antes = Ahora();
+    ASSERT_TRUE(Registrar());
+    const QString despues = Ahora();
+    const RHoras insertada = Horas();
+    EXPECT_GE(insertada.Fecha, antes);
+    EXPECT_LE(insertada.Fecha, despues);
+    EXPECT_EQ(insertada.ActHora, insertada.Fecha);
+    EXPECT_EQ(insertada.Vence, Mas(insertada.Fecha, 1200));
+
+    // The second session of this address renews the row: its end is again 20 minutes from now.
+    const QString antesRenovar = Ahora();
+    ASSERT_TRUE(Registrar());
+    const QString despuesRenovar = Ahora();
+    const RHoras renovada = Horas();
+    EXPECT_EQ(renovada.Fecha, insertada.Fecha);
+    EXPECT_GE(renovada.Vence, Mas(antesRenovar, 1200));
+    EXPECT_LE(renovada.Vence, Mas(despuesRenovar, 1200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, HoraSesion,
+                         ::testing::Combine(::testing::Values("PG", "ODBC", "SQLITE"), ::testing::ValuesIn(kZonas)),
+                         NombreCaso);
