@@ -37,6 +37,15 @@ bool SoloDigitos(const QString &texto)
     return true;
 }
 
+// QODBC takes a text that holds ".dsn" anywhere, in any letter case, for the name of a file DSN
+// and puts "FILEDSN=" before it. Opening the text with ";" leaves that key empty, so the driver
+// manager reads no file and goes on to the DRIVER key; it skips the ";" of any other text.
+QString TextoOdbc(const QStringList &claves)
+{
+    const QString texto = claves.join(QLatin1Char(';'));
+    return texto.contains(QLatin1String(".dsn"), Qt::CaseInsensitive) ? QLatin1Char(';') + texto : texto;
+}
+
 // QODBC appends user and password to the connection text as they are, so they go in quoted.
 void CredencialesOdbc(QSqlDatabase &conexion, const RDatosDriver &datos)
 {
@@ -100,14 +109,14 @@ void ConfigurarOdbcMssql(QSqlDatabase &conexion, const RDatosDriver &datos, cons
     if (servidor.Puerto)
         texto << QStringLiteral("PORT=%1").arg(*servidor.Puerto);
     texto << ClaveOdbc(QStringLiteral("DATABASE"), datos.BaseDatos) << ClaveOdbc(QStringLiteral("APP"), datos.Aplicacion);
-    conexion.setDatabaseName(texto.join(QLatin1Char(';')));
+    conexion.setDatabaseName(TextoOdbc(texto));
     CredencialesOdbc(conexion, datos);
 }
 
 void ConfigurarOdbcOracle(QSqlDatabase &conexion, const RDatosDriver &datos, const QString &driverOdbc)
 {
-    conexion.setDatabaseName(QStringLiteral("DRIVER=") + EntreLlaves(driverOdbc) + QLatin1Char(';') +
-                             ClaveOdbc(QStringLiteral("DBQ"), datos.BaseDatos));
+    conexion.setDatabaseName(
+        TextoOdbc({QStringLiteral("DRIVER=") + EntreLlaves(driverOdbc), ClaveOdbc(QStringLiteral("DBQ"), datos.BaseDatos)}));
     CredencialesOdbc(conexion, datos);
 }
 

@@ -76,11 +76,12 @@ QString TBasePrueba::EscribirArchivoAlias(const QString &lineasAlias)
     return ruta;
 }
 
-TBasePostgres::TBasePostgres() : fNombre(NombreUnico(QLatin1Char('b'))), fConexion(NombreUnico(QLatin1Char('c')))
+TBasePostgres::TBasePostgres(const QString &finNombre)
+    : fNombre(NombreUnico(QLatin1Char('b')) + finNombre), fConexion(NombreUnico(QLatin1Char('c')))
 {
     {
         QSqlDatabase inicial = ConexionAdministrador(fConexion, QStringLiteral("postgres"));
-        EjecutarSql(inicial, QStringLiteral("CREATE DATABASE ") + fNombre);
+        EjecutarSql(inicial, QStringLiteral("CREATE DATABASE ") + Identificador(fNombre));
         inicial.close();
     }
     QSqlDatabase::removeDatabase(fConexion);
@@ -94,7 +95,7 @@ TBasePostgres::~TBasePostgres()
         conexion.close();
         conexion.setDatabaseName(QStringLiteral("postgres"));
         conexion.open();
-        EjecutarSql(conexion, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(fNombre));
+        EjecutarSql(conexion, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(Identificador(fNombre)));
         for (const QString &rol : fRoles)
             EjecutarSql(conexion, QStringLiteral("DROP ROLE ") + Identificador(rol));
         conexion.close();

@@ -44,7 +44,8 @@ private:
 class TBasePostgres : public TBasePrueba
 {
 public:
-    TBasePostgres();
+    // The database's name is unique, followed by finNombre.
+    explicit TBasePostgres(const QString &finNombre = {});
     ~TBasePostgres() override;
     QString LineasAlias() const override;
     QSqlDatabase Directa() override;

@@ -1,3 +1,4 @@
+#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
 #include "comun/EArvelo.h"
@@ -86,6 +87,27 @@ TEST(SepararServidor, PuertoSoloTrasUnUnicoDosPuntos)
     EXPECT_FALSE(SepararServidor(QStringLiteral("db1")).Puerto.has_value());
     EXPECT_FALSE(SepararServidor(QStringLiteral("db1:abc")).Puerto.has_value());
     EXPECT_EQ(SepararServidor(QStringLiteral("::1")).Host, QStringLiteral("::1"));
+}
+
+TEST(TextoOdbc, UnTextoConPuntoDsnEmpiezaConPuntoYComa)
+{
+    const auto texto = [](const QString &servidor, const QString &base, bool oracle) {
+        QSqlDatabase conexion = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("texto-odbc"));
+        const RDatosDriver datos{servidor, base, QStringLiteral("ana"), QStringLiteral("x"), QStringLiteral("Arvelo")};
+        if (oracle)
+            ConfigurarOdbcOracle(conexion, datos, QStringLiteral("Oracle"));
+        else
+            ConfigurarOdbcMssql(conexion, datos, QStringLiteral("FreeTDS"));
+        const QString nombre = conexion.databaseName();
+        conexion = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("texto-odbc"));
+        return nombre;
+    };
+    EXPECT_EQ(texto("sql1", "ventas", false), "DRIVER={FreeTDS};SERVER=sql1;DATABASE=ventas;APP=Arvelo");
+    EXPECT_EQ(texto("sql1", "ventas.dsnx", false), ";DRIVER={FreeTDS};SERVER=sql1;DATABASE=ventas.dsnx;APP=Arvelo");
+    EXPECT_EQ(texto("sql.DSN.local:1433", "v", false), ";DRIVER={FreeTDS};SERVER=sql.DSN.local;PORT=1433;DATABASE=v;APP=Arvelo");
+    EXPECT_EQ(texto("", "TNS1", true), "DRIVER={Oracle};DBQ=TNS1");
+    EXPECT_EQ(texto("", "prod.Dsn", true), ";DRIVER={Oracle};DBQ=prod.Dsn");
 }
 
 TEST(DriverQt, UnoPorIdentificadorYNingunoParaLosDemas)

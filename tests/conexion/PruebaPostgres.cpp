@@ -97,3 +97,25 @@ TEST_F(Postgres, ElNombreDelProgramaLlegaComoApplicationName)
     consulta.finish();
     fDatabase.Close();
 }
+
+TEST(PostgresOdbc, UnaBaseConPuntoDsnEnElNombreConectaComoCualquierOtra)
+{
+    if (!HayServidorPostgres())
+        GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
+    // The ODBC layer must not take the connection for a file DSN, in any letter case.
+    for (const char *final : {".dsnx", ".DSN", "_x.DsN_y"}) {
+        TBasePostgres base(QString::fromLatin1(final));
+        base.CrearTablaSesiones();
+        const QString usuario = NombreUnico(QLatin1Char('u'));
+        base.CrearUsuario(usuario, QStringLiteral("clave"));
+        const QString ruta = base.EscribirArchivoAlias(
+            QStringLiteral("DriverID=MSSQL\nServer=%1\nDatabase=%2\n").arg(base.Servidor(), base.Nombre()));
+        SDatabase database;
+        database.DriverOdbcMssql = kDriverOdbc;
+        const auto query = CrearQryOpSesio(database);
+        for (const bool prueba : {true, false})
+            EXPECT_TRUE(ConectarAlias(database, *query, ruta, QStringLiteral("PRUEBA"), usuario, QStringLiteral("clave"),
+                                      prueba, QStringLiteral("Arvelo")))
+                << base.Nombre().toStdString() << (prueba ? " prueba" : " sesión");
+    }
+}
