@@ -40,8 +40,13 @@ bool SoloDigitos(const QString &texto)
 // QODBC takes a text that holds ".dsn" anywhere, in any letter case, for the name of a file DSN
 // and puts "FILEDSN=" before it. Opening the text with ";" leaves that key empty, so the driver
 // manager reads no file and goes on to the DRIVER key; it skips the ";" of any other text.
-QString TextoOdbc(const QStringList &claves)
+//
+// The driver manager sets the query limit on every statement of the connection, also on those
+// Qt makes by itself; the drivers leave the key alone.
+QString TextoOdbc(QStringList claves, int segundos)
 {
+    if (segundos > 0)
+        claves << QStringLiteral("DMStmtAttr={SQL_ATTR_QUERY_TIMEOUT=%1}").arg(segundos);
     const QString texto = claves.join(QLatin1Char(';'));
     return texto.contains(QLatin1String(".dsn"), Qt::CaseInsensitive) ? QLatin1Char(';') + texto : texto;
 }
@@ -97,8 +102,12 @@ void ConfigurarPostgres(QSqlDatabase &conexion, const RDatosDriver &datos)
     conexion.setPassword(datos.Password);
     // QPSQL turns every ";" of the options into a blank, so the quoted name cannot end the option.
     QStringList opciones{QStringLiteral("application_name=") + ValorOpcionPostgres(datos.Aplicacion)};
-    if (datos.SegundosConexion > 0)
-        opciones << QStringLiteral("connect_timeout=%1").arg(datos.SegundosConexion);
+    if (datos.SegundosConexion > 0) {
+        const int milisegundos = datos.SegundosConexion * 1000;
+        opciones << QStringLiteral("connect_timeout=%1").arg(datos.SegundosConexion)
+                 << QStringLiteral("options=") +
+                        ValorOpcionPostgres(QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%1").arg(milisegundos));
+    }
     conexion.setConnectOptions(opciones.join(QLatin1Char(';')));
 }
 
@@ -109,14 +118,14 @@ void ConfigurarOdbcMssql(QSqlDatabase &conexion, const RDatosDriver &datos, cons
     if (servidor.Puerto)
         texto << QStringLiteral("PORT=%1").arg(*servidor.Puerto);
     texto << ClaveOdbc(QStringLiteral("DATABASE"), datos.BaseDatos) << ClaveOdbc(QStringLiteral("APP"), datos.Aplicacion);
-    conexion.setDatabaseName(TextoOdbc(texto));
+    conexion.setDatabaseName(TextoOdbc(texto, datos.SegundosConexion));
     CredencialesOdbc(conexion, datos);
 }
 
 void ConfigurarOdbcOracle(QSqlDatabase &conexion, const RDatosDriver &datos, const QString &driverOdbc)
 {
     conexion.setDatabaseName(
-        TextoOdbc({QStringLiteral("DRIVER=") + EntreLlaves(driverOdbc), ClaveOdbc(QStringLiteral("DBQ"), datos.BaseDatos)}));
+        TextoOdbc({QStringLiteral("DRIVER=") + EntreLlaves(driverOdbc), ClaveOdbc(QStringLiteral("DBQ"), datos.BaseDatos)}, datos.SegundosConexion));
     CredencialesOdbc(conexion, datos);
 }
 

@@ -12,7 +12,8 @@ struct RDatosDriver
     QString Usuario;
     QString Password;
     QString Aplicacion;
-    int SegundosConexion = 0; // 0: no limit of our own
+    // What connecting, and then each statement or wait for a lock, may take; 0: no limit of our own.
+    int SegundosConexion = 0;
 };
 
 // A "Server" value: a host, optionally followed by ":" and a port.

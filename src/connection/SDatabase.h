@@ -52,7 +52,7 @@ public:
     QStringList Params;
     std::vector<RReglaMapeo> ReglasMapeo;
     uint32_t OpcionesCarga = fiBlobs | fiDetails | fiMeta;
-    // The installation's ODBC driver names and the time a connection may take.
+    // The installation's ODBC driver names, and the time connecting and each statement may take.
     QString DriverOdbcMssql;
     QString DriverOdbcOracle;
     int SegundosConexion = 15;

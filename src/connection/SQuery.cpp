@@ -219,10 +219,16 @@ void SQuery::EscribirActualizacion()
     // A key that matches no row, or several, must leave the table as it was.
     const bool enTransaccion = conexion.transaction();
     QSqlQuery consulta(conexion);
-    Ejecutar(consulta, conexion,
-             QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                 .arg(TablaActualizar, asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND "))),
-             valores);
+    try {
+        Ejecutar(consulta, conexion,
+                 QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                     .arg(TablaActualizar, asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND "))),
+                 valores);
+    } catch (const EBaseDatos &) {
+        if (enTransaccion)
+            conexion.rollback();
+        throw;
+    }
     if (consulta.numRowsAffected() != 1) {
         if (enTransaccion)
             conexion.rollback();

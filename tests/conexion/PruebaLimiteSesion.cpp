@@ -1,0 +1,172 @@
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <future>
+#include <thread>
+
+#include "comun/BasesPrueba.h"
+#include "comun/ImprimirQt.h"
+#include "connection/ConexionAlias.h"
+#include "connection/SDatabase.h"
+#include "connection/SQuery.h"
+
+namespace {
+// The session step's limit in these tests, and what a caller may wait at most: well below the
+// time the server holds the lock, so a step that waits for the lock shows.
+constexpr int kSegundosLimite = 2;
+constexpr qint64 kEsperaMaxima = 12000;
+constexpr int kSegundosBloqueo = 25;
+
+const QStringList kColumnas{"ACT_USUA", "ACT_HORA", "ACT_ESTA", "SES_APLI", "SES_TOKN", "SES_IPAD",
+                            "SES_USUA", "SES_FECH", "SES_ESTA", "SES_FECX", "SES_TIPA"};
+
+class LimiteSesion : public ::testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        if (Motor() == QLatin1String("SQLITE")) {
+            fBase = std::make_unique<TBaseSqlite>();
+            fLineas = fBase->LineasAlias();
+        } else {
+            if (!HayServidorPostgres())
+                GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
+            auto base = std::make_unique<TBasePostgres>();
+            fLineas = Motor() == QLatin1String("PG")
+                          ? base->LineasAlias()
+                          : QStringLiteral("DriverID=MSSQL\nServer=%1\nDatabase=%2\n").arg(base->Servidor(), base->Nombre());
+            fBase = std::move(base);
+        }
+        // psqlODBC, which Debian registers by itself, stands in for the SQL Server driver.
+        fDatabase.DriverOdbcMssql = QStringLiteral("PostgreSQL Unicode");
+        fDatabase.SegundosConexion = kSegundosLimite;
+        fQuery = CrearQryOpSesio(fDatabase);
+        fBase->CrearTablaSesiones();
+        fBase->CrearUsuario(fUsuario, fPassword);
+        fRuta = fBase->EscribirArchivoAlias(fLineas);
+    }
+
+    QString Motor() const { return QString::fromLatin1(GetParam()); }
+
+    // The user's row for this machine, which the session step renews.
+    void InsertarFilaDelEquipo()
+    {
+        const QDateTime antigua(QDate(2001, 2, 3), QTime(4, 5, 6));
+        EjecutarSql(fBase->Directa(),
+                    QStringLiteral("INSERT INTO OP_SESIO (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kColumnas.join(", ")),
+                    {fUsuario, antigua, QStringLiteral("A"), QStringLiteral("Velkor"), QStringLiteral("T0"),
+                     DireccionesIPLocales().value(0), fUsuario, antigua, QStringLiteral("A"), antigua, QStringLiteral("BASIC")});
+    }
+
+    bool Registrar(qint64 *milisegundos)
+    {
+        QElapsedTimer reloj;
+        reloj.start();
+        const bool resultado = ConectarAlias(fDatabase, *fQuery, fRuta, QStringLiteral("PRUEBA"), fUsuario, fPassword,
+                                             false, QStringLiteral("Arvelo"));
+        *milisegundos = reloj.elapsed();
+        return resultado;
+    }
+
+    std::unique_ptr<TBasePrueba> fBase;
+    SDatabase fDatabase;
+    std::unique_ptr<SQuery> fQuery;
+    QString fLineas;
+    QString fRuta;
+    const QString fPassword = QStringLiteral("clave");
+    const QString fUsuario = NombreUnico(QLatin1Char('u'));
+};
+
+// A second connection of the test server that holds the row's lock in an open transaction. The
+// server ends it after some idle seconds, so a step that waits for the lock does not wait forever.
+class TBloqueoPostgres
+{
+public:
+    explicit TBloqueoPostgres(const TBasePostgres &base) : fNombre(NombreUnico(QLatin1Char('k')))
+    {
+        QSqlDatabase conexion = ConexionAdministrador(fNombre, base.Nombre());
+        EjecutarSql(conexion, QStringLiteral("SET idle_in_transaction_session_timeout = '%1s'").arg(kSegundosBloqueo));
+        EjecutarSql(conexion, QStringLiteral("BEGIN"));
+        EjecutarSql(conexion, QStringLiteral("SELECT * FROM OP_SESIO FOR UPDATE"));
+    }
+    ~TBloqueoPostgres()
+    {
+        QSqlDatabase::database(fNombre, false).close();
+        QSqlDatabase::removeDatabase(fNombre);
+    }
+
+private:
+    QString fNombre;
+};
+} // namespace
+
+TEST_P(LimiteSesion, UnaFilaBloqueadaDaFalsoDentroDelLimite)
+{
+    InsertarFilaDelEquipo();
+    std::unique_ptr<TBloqueoPostgres> bloqueoPostgres;
+    if (Motor() == QLatin1String("SQLITE"))
+        EjecutarSql(fBase->Directa(), QStringLiteral("BEGIN EXCLUSIVE"));
+    else
+        bloqueoPostgres = std::make_unique<TBloqueoPostgres>(static_cast<const TBasePostgres &>(*fBase));
+
+    qint64 milisegundos = 0;
+    EXPECT_FALSE(Registrar(&milisegundos));
+    EXPECT_LT(milisegundos, kEsperaMaxima);
+    EXPECT_FALSE(fDatabase.Connected());
+    if (Motor() == QLatin1String("SQLITE"))
+        EjecutarSql(fBase->Directa(), QStringLiteral("ROLLBACK"));
+}
+
+// A trigger that keeps the insert waiting, on the server's drivers.
+using LimiteSesionServidor = LimiteSesion;
+
+TEST_P(LimiteSesionServidor, UnDisparadorLentoDaFalsoDentroDelLimite)
+{
+    EjecutarSql(fBase->Directa(), QStringLiteral("CREATE FUNCTION espera() RETURNS trigger LANGUAGE plpgsql AS "
+                                                 "$$BEGIN PERFORM pg_sleep(%1); RETURN NEW; END$$")
+                                      .arg(kSegundosBloqueo));
+    EjecutarSql(fBase->Directa(),
+                QStringLiteral("CREATE TRIGGER lento BEFORE INSERT ON OP_SESIO FOR EACH ROW EXECUTE FUNCTION espera()"));
+
+    qint64 milisegundos = 0;
+    EXPECT_FALSE(Registrar(&milisegundos));
+    EXPECT_LT(milisegundos, kEsperaMaxima);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, LimiteSesion, ::testing::Values("PG", "ODBC", "SQLITE"));
+INSTANTIATE_TEST_SUITE_P(Motores, LimiteSesionServidor, ::testing::Values("PG", "ODBC"));
+
+// The limit is a wait, not a refusal: a lock that another connection lets go of within it
+// does not stop the session.
+TEST(LimiteSesionSqlite, UnBloqueoQueTerminaAntesDelLimiteSoloHaceEsperar)
+{
+    TBaseSqlite base;
+    base.CrearTablaSesiones();
+    const QString ruta = base.EscribirArchivoAlias(base.LineasAlias());
+    std::promise<void> bloqueado;
+    std::thread otro([&] {
+        const QString nombre = NombreUnico(QLatin1Char('k'));
+        {
+            QSqlDatabase conexion = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+            conexion.setDatabaseName(base.Ruta());
+            conexion.open();
+            EjecutarSql(conexion, QStringLiteral("BEGIN EXCLUSIVE"));
+            bloqueado.set_value();
+            QThread::msleep(1000);
+            EjecutarSql(conexion, QStringLiteral("ROLLBACK"));
+            conexion.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+    bloqueado.get_future().wait();
+    SDatabase database;
+    database.SegundosConexion = 10;
+    const auto query = CrearQryOpSesio(database);
+    const bool resultado = ConectarAlias(database, *query, ruta, QStringLiteral("PRUEBA"), QStringLiteral("ana"),
+                                         QString(), false, QStringLiteral("Arvelo"));
+    otro.join();
+    EXPECT_TRUE(resultado);
+}
