@@ -37,7 +37,8 @@ iniciar_xvfb() {
   export DISPLAY=":$n"
 }
 
-# Starts a throwaway cluster on 127.0.0.1 with password authentication and exports ARVELO_PG_*.
+# Starts a throwaway cluster with password authentication and exports ARVELO_PG_*. It listens on
+# 127.0.0.1, and on ::1 where the machine has it.
 iniciar_postgres() {
   local temporal=$1 bin puerto clave
   bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
@@ -55,7 +56,7 @@ iniciar_postgres() {
   mkdir -p "$temporal/pg/socket"
   [ "$(id -u)" -eq 0 ] && chown postgres "$temporal/pg/socket"
   "${como[@]}" "$bin/pg_ctl" -D "$temporal/pg/datos" -l "$temporal/pg/servidor.log" -w -t 60 \
-    -o "-h 127.0.0.1 -p $puerto -k $temporal/pg/socket -c fsync=off -c max_connections=300" start >/dev/null \
+    -o "-h 127.0.0.1,::1 -p $puerto -k $temporal/pg/socket -c fsync=off -c max_connections=300" start >/dev/null \
     || { cat "$temporal/pg/servidor.log" >&2; return 1; }
   pids_servicios+=("$(head -n 1 "$temporal/pg/datos/postmaster.pid")")
   export ARVELO_PG_HOST=127.0.0.1 ARVELO_PG_PORT=$puerto ARVELO_PG_USER=postgres ARVELO_PG_PASSWORD=$clave

@@ -63,9 +63,19 @@ void CredencialesOdbc(QSqlDatabase &conexion, const RDatosDriver &datos)
 
 RServidor SepararServidor(const QString &servidor)
 {
+    // An IPv6 address goes between brackets to carry a port: "[::1]:5432".
+    if (servidor.startsWith(QLatin1Char('['))) {
+        const qsizetype cierre = servidor.indexOf(QLatin1Char(']'));
+        const QString resto = servidor.mid(cierre + 1);
+        if (cierre > 1 && resto.isEmpty())
+            return {servidor.mid(1, cierre - 1), std::nullopt};
+        if (cierre > 1 && resto.startsWith(QLatin1Char(':')) && SoloDigitos(resto.mid(1)))
+            return {servidor.mid(1, cierre - 1), resto.mid(1).toInt()};
+        return {servidor, std::nullopt};
+    }
     const qsizetype dosPuntos = servidor.lastIndexOf(QLatin1Char(':'));
     const QString puerto = servidor.mid(dosPuntos + 1);
-    // More than one ":" is an IPv6 address, taken whole.
+    // More than one ":" without brackets is an IPv6 address, taken whole.
     if (dosPuntos < 0 || servidor.indexOf(QLatin1Char(':')) != dosPuntos || !SoloDigitos(puerto))
         return {servidor, std::nullopt};
     return {servidor.left(dosPuntos), puerto.toInt()};

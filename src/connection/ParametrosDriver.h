@@ -16,7 +16,8 @@ struct RDatosDriver
     int SegundosConexion = 0;
 };
 
-// A "Server" value: a host, optionally followed by ":" and a port.
+// A "Server" value: a host, optionally followed by ":" and a port; an IPv6 address with a port
+// goes between brackets ("[::1]:5432"), one without brackets is a host without port.
 struct RServidor
 {
     QString Host;

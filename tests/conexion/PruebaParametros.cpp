@@ -1,5 +1,7 @@
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
+#include <optional>
+#include <tuple>
 
 #include "comun/EArvelo.h"
 #include "connection/ConexionAlias.h"
@@ -80,13 +82,29 @@ TEST(ValorOpcionPostgres, ComillasYBarrasEscapadas)
     EXPECT_EQ(ValorOpcionPostgres(QStringLiteral("a b' c\\")), QStringLiteral("'a b\\' c\\\\'"));
 }
 
-TEST(SepararServidor, PuertoSoloTrasUnUnicoDosPuntos)
+TEST(SepararServidor, PuertoTrasUnUnicoDosPuntosOTrasLosCorchetes)
 {
-    EXPECT_EQ(SepararServidor(QStringLiteral("db1:5433")).Host, QStringLiteral("db1"));
-    EXPECT_EQ(SepararServidor(QStringLiteral("db1:5433")).Puerto, 5433);
-    EXPECT_FALSE(SepararServidor(QStringLiteral("db1")).Puerto.has_value());
-    EXPECT_FALSE(SepararServidor(QStringLiteral("db1:abc")).Puerto.has_value());
-    EXPECT_EQ(SepararServidor(QStringLiteral("::1")).Host, QStringLiteral("::1"));
+    const std::tuple<const char *, const char *, std::optional<int>> casos[] = {
+        {"db1:5433", "db1", 5433},
+        {"db1", "db1", std::nullopt},
+        {"db1:abc", "db1:abc", std::nullopt},
+        {"db1:", "db1:", std::nullopt},
+        {"::1", "::1", std::nullopt},
+        {"fe80::1%eth0", "fe80::1%eth0", std::nullopt},
+        {"[::1]:5432", "::1", 5432},
+        {"[::1]", "::1", std::nullopt},
+        {"[fe80::1%eth0]:5432", "fe80::1%eth0", 5432},
+        {"[2001:db8::7]:1433", "2001:db8::7", 1433},
+        {"[::1]:", "[::1]:", std::nullopt},
+        {"[::1]:x1", "[::1]:x1", std::nullopt},
+        {"[::1", "[::1", std::nullopt},
+        {"[]:5432", "[]:5432", std::nullopt},
+    };
+    for (const auto &[servidor, host, puerto] : casos) {
+        const RServidor separado = SepararServidor(QString::fromLatin1(servidor));
+        EXPECT_EQ(separado.Host, QString::fromLatin1(host)) << servidor;
+        EXPECT_EQ(separado.Puerto, puerto) << servidor;
+    }
 }
 
 TEST(TextoOdbc, UnTextoConPuntoDsnEmpiezaConPuntoYComa)

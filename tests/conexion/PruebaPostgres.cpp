@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "comun/BasesPrueba.h"
+#include "comun/Entorno.h"
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
 #include "connection/SQuery.h"
@@ -96,6 +97,40 @@ TEST_F(Postgres, ElNombreDelProgramaLlegaComoApplicationName)
     EXPECT_EQ(consulta.value(0).toString(), QStringLiteral("Mi 'Arvelo'  x=1"));
     consulta.finish();
     fDatabase.Close();
+}
+
+// Whether the test server also listens on the IPv6 loopback address.
+bool EscuchaEnIPv6()
+{
+    const RServidorPrueba servidor = ServidorPostgres();
+    const QString nombre = NombreUnico(QLatin1Char('c'));
+    bool abierta = false;
+    {
+        QSqlDatabase conexion = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombre);
+        conexion.setHostName(QStringLiteral("::1"));
+        conexion.setPort(servidor.Puerto);
+        conexion.setUserName(servidor.Usuario);
+        conexion.setPassword(servidor.Password);
+        conexion.setDatabaseName(QStringLiteral("postgres"));
+        conexion.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        abierta = conexion.open();
+        conexion.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    return abierta;
+}
+
+TEST_F(Postgres, UnServidorIPv6ConPuertoEntreCorchetesConecta)
+{
+    if (!EscuchaEnIPv6())
+        GTEST_SKIP() << "el servidor de pruebas no escucha en ::1 (¿equipo sin IPv6?)";
+    const QString usuario = NombreUnico(QLatin1Char('u'));
+    fBase->CrearUsuario(usuario, QStringLiteral("clave"));
+    const QString servidor = QStringLiteral("[::1]:%1").arg(ServidorPostgres().Puerto);
+    for (const char *driver : {"PG", "MSSQL"})
+        EXPECT_TRUE(Probar(QStringLiteral("DriverID=%1\nServer=%2\nDatabase=%3\n").arg(QString::fromLatin1(driver), servidor, fBase->Nombre()),
+                           usuario, QStringLiteral("clave")))
+            << driver;
 }
 
 TEST(PostgresOdbc, UnaBaseConPuntoDsnEnElNombreConectaComoCualquierOtra)
