@@ -57,7 +57,7 @@ int Ejecutar(const QString &programa, const QStringList &argumentos, QString *sa
 }
 } // namespace
 
-TEST(OrdenarDirecciones, RedPrimeroEnElOrdenDelSistemaYBucleAlFinal)
+TEST(OrdenarDirecciones, RedEnOrdenYBucleAlFinal)
 {
     const RCasoDirecciones casos[] = {
         {"ninguna", {}, {}},
@@ -82,7 +82,7 @@ TEST(OrdenarDirecciones, RedPrimeroEnElOrdenDelSistemaYBucleAlFinal)
         EXPECT_EQ(OrdenarDirecciones(caso.Interfaces), caso.Esperadas) << caso.Caso;
 }
 
-TEST(OrdenarDirecciones, ElEquipoDaSuDireccionDeRedPrimero)
+TEST(OrdenarDirecciones, EsteEquipoDaLaDeRedPrimero)
 {
     const QString esperada = PrimeraDireccionDeRed();
     if (esperada.isEmpty())
@@ -92,7 +92,7 @@ TEST(OrdenarDirecciones, ElEquipoDaSuDireccionDeRedPrimero)
 
 // Runs itself again in a new UTS namespace (needs root, as CI runs) whose host name resolves
 // nowhere; the child records a session on the test server and checks its SES_IPAD.
-TEST(DireccionEquipo, SinNombreQueResuelvaLaSesionRegistraLaDireccionDeRed)
+TEST(DireccionEquipo, NombreSinResolverGuardaLaDeRed)
 {
     if (!HayServidorPostgres())
         GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";

@@ -128,7 +128,7 @@ std::string NombreCaso(const ::testing::TestParamInfo<HoraSesion::ParamType> &in
 }
 } // namespace
 
-TEST_P(HoraSesion, LasFechasSonLaHoraLocalDelEquipo)
+TEST_P(HoraSesion, HoraLocalDelEquipo)
 {
     const TZonaHoraria zona(Zona().Nombre);
     ASSERT_EQ(QDateTime::currentDateTime().offsetFromUtc(), Zona().SegundosDesdeUtc) << "sin datos de la zona " << Zona().Nombre;

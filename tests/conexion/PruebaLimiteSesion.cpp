@@ -103,7 +103,7 @@ private:
 };
 } // namespace
 
-TEST_P(LimiteSesion, UnaFilaBloqueadaDaFalsoDentroDelLimite)
+TEST_P(LimiteSesion, FilaBloqueada)
 {
     InsertarFilaDelEquipo();
     std::unique_ptr<TBloqueoPostgres> bloqueoPostgres;
@@ -123,7 +123,7 @@ TEST_P(LimiteSesion, UnaFilaBloqueadaDaFalsoDentroDelLimite)
 // A trigger that keeps the insert waiting, on the server's drivers.
 using LimiteSesionServidor = LimiteSesion;
 
-TEST_P(LimiteSesionServidor, UnDisparadorLentoDaFalsoDentroDelLimite)
+TEST_P(LimiteSesionServidor, DisparadorLento)
 {
     EjecutarSql(fBase->Directa(), QStringLiteral("CREATE FUNCTION espera() RETURNS trigger LANGUAGE plpgsql AS "
                                                  "$$BEGIN PERFORM pg_sleep(%1); RETURN NEW; END$$")
@@ -136,12 +136,14 @@ TEST_P(LimiteSesionServidor, UnDisparadorLentoDaFalsoDentroDelLimite)
     EXPECT_LT(milisegundos, kEsperaMaxima);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, LimiteSesion, ::testing::Values("PG", "ODBC", "SQLITE"));
-INSTANTIATE_TEST_SUITE_P(Motores, LimiteSesionServidor, ::testing::Values("PG", "ODBC"));
+std::string NombreMotor(const ::testing::TestParamInfo<const char *> &info) { return info.param; }
+
+INSTANTIATE_TEST_SUITE_P(Motores, LimiteSesion, ::testing::Values("PG", "ODBC", "SQLITE"), NombreMotor);
+INSTANTIATE_TEST_SUITE_P(Motores, LimiteSesionServidor, ::testing::Values("PG", "ODBC"), NombreMotor);
 
 // The limit is a wait, not a refusal: a lock that another connection lets go of within it
 // does not stop the session.
-TEST(LimiteSesionSqlite, UnBloqueoQueTerminaAntesDelLimiteSoloHaceEsperar)
+TEST(LimiteSesionSqlite, BloqueoBreveSoloHaceEsperar)
 {
     TBaseSqlite base;
     base.CrearTablaSesiones();

@@ -82,7 +82,7 @@ TEST(ValorOpcionPostgres, ComillasYBarrasEscapadas)
     EXPECT_EQ(ValorOpcionPostgres(QStringLiteral("a b' c\\")), QStringLiteral("'a b\\' c\\\\'"));
 }
 
-TEST(SepararServidor, PuertoTrasUnUnicoDosPuntosOTrasLosCorchetes)
+TEST(SepararServidor, PuertoTrasDosPuntosOCorchetes)
 {
     const std::tuple<const char *, const char *, std::optional<int>> casos[] = {
         {"db1:5433", "db1", 5433},
@@ -107,7 +107,7 @@ TEST(SepararServidor, PuertoTrasUnUnicoDosPuntosOTrasLosCorchetes)
     }
 }
 
-TEST(TextoOdbc, UnTextoConPuntoDsnEmpiezaConPuntoYComa)
+TEST(TextoOdbc, ConPuntoDsnEmpiezaConPuntoYComa)
 {
     const auto texto = [](const QString &servidor, const QString &base, bool oracle) {
         QSqlDatabase conexion = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("texto-odbc"));

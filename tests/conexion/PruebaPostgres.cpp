@@ -120,7 +120,7 @@ bool EscuchaEnIPv6()
     return abierta;
 }
 
-TEST_F(Postgres, UnServidorIPv6ConPuertoEntreCorchetesConecta)
+TEST_F(Postgres, IPv6EntreCorchetesConPuerto)
 {
     if (!EscuchaEnIPv6())
         GTEST_SKIP() << "el servidor de pruebas no escucha en ::1 (¿equipo sin IPv6?)";
@@ -133,7 +133,7 @@ TEST_F(Postgres, UnServidorIPv6ConPuertoEntreCorchetesConecta)
             << driver;
 }
 
-TEST(PostgresOdbc, UnaBaseConPuntoDsnEnElNombreConectaComoCualquierOtra)
+TEST(PostgresOdbc, BaseConPuntoDsnConecta)
 {
     if (!HayServidorPostgres())
         GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
