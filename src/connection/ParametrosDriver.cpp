@@ -37,12 +37,11 @@ bool SoloDigitos(const QString &texto)
     return true;
 }
 
+// The connection text of an ODBC alias. The driver manager sets the query limit on every
+// statement of the connection, also on those Qt makes by itself; drivers pass over its key.
 // QODBC takes a text that holds ".dsn" anywhere, in any letter case, for the name of a file DSN
-// and puts "FILEDSN=" before it. Opening the text with ";" leaves that key empty, so the driver
-// manager reads no file and goes on to the DRIVER key; it skips the ";" of any other text.
-//
-// The driver manager sets the query limit on every statement of the connection, also on those
-// Qt makes by itself; the drivers leave the key alone.
+// and puts "FILEDSN=" before it: opening the text with ";" leaves that key empty, so the driver
+// manager reads no file and goes on to the DRIVER key.
 QString TextoOdbc(QStringList claves, int segundos)
 {
     if (segundos > 0)
@@ -114,9 +113,9 @@ void ConfigurarPostgres(QSqlDatabase &conexion, const RDatosDriver &datos)
     QStringList opciones{QStringLiteral("application_name=") + ValorOpcionPostgres(datos.Aplicacion)};
     if (datos.SegundosConexion > 0) {
         const int milisegundos = datos.SegundosConexion * 1000;
+        const QString limites = QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%1").arg(milisegundos);
         opciones << QStringLiteral("connect_timeout=%1").arg(datos.SegundosConexion)
-                 << QStringLiteral("options=") +
-                        ValorOpcionPostgres(QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%1").arg(milisegundos));
+                 << QStringLiteral("options=") + ValorOpcionPostgres(limites);
     }
     conexion.setConnectOptions(opciones.join(QLatin1Char(';')));
 }
@@ -134,8 +133,9 @@ void ConfigurarOdbcMssql(QSqlDatabase &conexion, const RDatosDriver &datos, cons
 
 void ConfigurarOdbcOracle(QSqlDatabase &conexion, const RDatosDriver &datos, const QString &driverOdbc)
 {
-    conexion.setDatabaseName(
-        TextoOdbc({QStringLiteral("DRIVER=") + EntreLlaves(driverOdbc), ClaveOdbc(QStringLiteral("DBQ"), datos.BaseDatos)}, datos.SegundosConexion));
+    const QStringList texto{QStringLiteral("DRIVER=") + EntreLlaves(driverOdbc),
+                            ClaveOdbc(QStringLiteral("DBQ"), datos.BaseDatos)};
+    conexion.setDatabaseName(TextoOdbc(texto, datos.SegundosConexion));
     CredencialesOdbc(conexion, datos);
 }
 

@@ -48,7 +48,6 @@ public:
     // Network: one IPv4 address of a network interface.
     struct RDireccionInterfaz
     {
-        QString Interfaz;
         QString Direccion;   // dotted decimal
         bool Activa = false; // the interface is up
         bool Bucle = false;  // a loopback interface

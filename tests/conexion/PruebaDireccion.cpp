@@ -20,7 +20,7 @@ struct RCasoDirecciones
     QStringList Esperadas;
 };
 
-const RInterfaz kBucle{"lo", "127.0.0.1", true, true};
+const RInterfaz kBucle{"127.0.0.1", true, true};
 
 // The child run under a host name of its own gets the expected address in this variable.
 constexpr char kVariableEsperada[] = "ARVELO_PRUEBA_DIRECCION_ESPERADA";
@@ -62,20 +62,20 @@ TEST(OrdenarDirecciones, RedEnOrdenYBucleAlFinal)
     const RCasoDirecciones casos[] = {
         {"ninguna", {}, {}},
         {"solo bucle", {kBucle}, {"127.0.0.1"}},
-        {"interfaz caída", {kBucle, {"eth0", "10.0.0.5", false, false}}, {"127.0.0.1"}},
-        {"bucle caído", {{"lo", "127.0.0.1", false, true}}, {"127.0.0.1"}},
+        {"interfaz caída", {kBucle, {"10.0.0.5", false, false}}, {"127.0.0.1"}},
+        {"bucle caído", {{"127.0.0.1", false, true}}, {"127.0.0.1"}},
         {"varias activas",
-         {kBucle, {"eth0", "192.168.1.10", true, false}, {"wlan0", "10.1.2.3", true, false}, {"eth1", "172.16.0.1", false, false}},
+         {kBucle, {"192.168.1.10", true, false}, {"10.1.2.3", true, false}, {"172.16.0.1", false, false}},
          {"192.168.1.10", "10.1.2.3", "127.0.0.1"}},
         {"dos direcciones en una interfaz",
-         {kBucle, {"eth0", "192.168.1.10", true, false}, {"eth0", "192.168.1.11", true, false}},
+         {kBucle, {"192.168.1.10", true, false}, {"192.168.1.11", true, false}},
          {"192.168.1.10", "192.168.1.11", "127.0.0.1"}},
-        {"bucle con otra dirección", {{"lo", "10.9.9.9", true, true}, kBucle, {"eth0", "192.168.1.10", true, false}},
+        {"bucle con otra dirección", {{"10.9.9.9", true, true}, kBucle, {"192.168.1.10", true, false}},
          {"192.168.1.10", "10.9.9.9", "127.0.0.1"}},
-        {"127 fuera del bucle", {{"dummy0", "127.0.1.1", true, false}, {"eth0", "192.168.1.10", true, false}},
+        {"127 fuera del bucle", {{"127.0.1.1", true, false}, {"192.168.1.10", true, false}},
          {"192.168.1.10", "127.0.1.1"}},
         {"la misma en dos interfaces",
-         {{"br0", "192.168.1.10", true, false}, {"eth0", "192.168.1.10", true, false}, kBucle},
+         {{"192.168.1.10", true, false}, {"192.168.1.10", true, false}, kBucle},
          {"192.168.1.10", "127.0.0.1"}},
     };
     for (const RCasoDirecciones &caso : casos)

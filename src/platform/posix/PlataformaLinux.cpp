@@ -126,8 +126,8 @@ std::vector<Plataforma::RDireccionInterfaz> PlataformaLinux::DireccionesInterfac
         const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(actual->ifa_addr);
         if (!::inet_ntop(AF_INET, &ipv4->sin_addr, texto, sizeof texto))
             continue;
-        direcciones.push_back({QString::fromLocal8Bit(actual->ifa_name), QString::fromLatin1(texto),
-                               (actual->ifa_flags & IFF_UP) != 0, (actual->ifa_flags & IFF_LOOPBACK) != 0});
+        direcciones.push_back(
+            {QString::fromLatin1(texto), (actual->ifa_flags & IFF_UP) != 0, (actual->ifa_flags & IFF_LOOPBACK) != 0});
     }
     ::freeifaddrs(lista);
     return direcciones;
