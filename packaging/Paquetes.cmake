@@ -10,12 +10,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Equipo de Arvelo <arvelo@lumeria.es>")
+set(ARVELO_MANTENEDOR "Equipo de Arvelo <arvelo@lumeria.es>" CACHE STRING "Maintainer field of the Debian packages")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ARVELO_MANTENEDOR})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://lumeria.es/arvelo")
 
 # Launcher: besides what its binary links, what it loads at run time: the X platform plugin comes
 # with libqt6gui6, the SQL drivers, the SVG icon plugin, the Spanish Qt texts and the Tahoma font do not.

@@ -20,6 +20,7 @@ terminar() {
 trap terminar EXIT
 
 falla() {
+  [ -f "$temporal/xvfb.log" ] && sed 's/^/xvfb: /' "$temporal/xvfb.log" >&2
   xdotool search --name . getwindowname %@ 2>/dev/null | sed "s/^/ventana: /" >&2 || true
   echo "FALLA: $*" >&2
   exit 1
@@ -114,6 +115,7 @@ iniciar_xvfb "$temporal"
 
 ventana_titulada() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
 hay_ventana() { [ -n "$(ventana_titulada "$1")" ]; }
+tiene_icono() { xprop -id "$1" _NET_WM_ICON | grep -q '='; }
 # The colour of the screen's pixel at x, y, as "#RRGGBB".
 color_en() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
 color_es() { [ "$(color_en "$1" "$2")" = "$3" ]; }
@@ -132,7 +134,7 @@ ejecutar_modulo() {
   esperar hay_ventana "Ejecutar QMOD - \\[$modulo\\]" \
     || { cat "$salida" >&2; falla "$modulo: la ventana no apareció"; }
   ventana=$(ventana_titulada "Ejecutar QMOD - \\[$modulo\\]")
-  xprop -id "$ventana" _NET_WM_ICON | grep -q '=' || falla "la ventana no lleva icono"
+  esperar tiene_icono "$ventana" || falla "la ventana no lleva icono"
   xdotool windowfocus --sync "$ventana" key Return
   esperar grep -q "^$modulo 9: " "$salida" || { cat "$salida" >&2; falla "$modulo no arrancó"; }
   local -a esperados=("[1-9][0-9]*" DCOM Velkor7 localhost DEMO mirtolanze 9DSSSSSSSSS "modo=prueba"
