@@ -57,6 +57,7 @@ for necesario in libqt6sql6-sqlite libqt6svg6 qt6-translations-l10n fonts-wine l
   [[ "$(campo "${deb[arvelo]}" Depends)" == *"$necesario"* ]] || falla "arvelo no depende de $necesario"
 done
 [ "$(campo "${deb[velkor-bibliotecas-referencia]}" Provides)" = velkor-bibliotecas ] || falla "Provides"
+# The presets set the build up for /usr, whose configuration folder is /etc.
 [ "$(dpkg-deb --ctrl-tarfile "${deb[arvelo]}" | tar -xO ./conffiles)" = /etc/arvelo/instalacion.ini ] \
   || falla "el archivo de instalación no es conffile"
 
