@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -24,10 +25,17 @@ void CargarTraduccionesQt()
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&traductor);
 }
+
+// The theme's icon of the installed desktop entry, else the one built in.
+void PonerIcono()
+{
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("arvelo"), QIcon(QStringLiteral(":/arvelo/arvelo.svg"))));
+}
 } // namespace
 
 void TFrmArvelo::PrepararAplicacion()
 {
     CargarFuenteTahoma();
     CargarTraduccionesQt();
+    PonerIcono();
 }

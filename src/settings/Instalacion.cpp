@@ -38,7 +38,7 @@ RInstalacion LeerInstalacion(const QString &ruta)
 QString RutaInstalacion()
 {
     const QString indicada = Plataforma::Actual().VariableEntorno(QStringLiteral("ARVELO_INSTALACION"));
-    return indicada.trimmed().isEmpty() ? QStringLiteral("/etc/arvelo/instalacion.ini") : indicada;
+    return indicada.trimmed().isEmpty() ? QStringLiteral(ARVELO_RUTA_INSTALACION) : indicada;
 }
 
 const RInstalacion &Instalacion()

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The installation settings: one INI file, read once at start (ARVELO_INSTALACION, else
-// /etc/arvelo/instalacion.ini).
+// arvelo/instalacion.ini in the configuration folder the build was set up for, /etc for /usr).
 struct RInstalacion
 {
     QString UsuarioDefecto;

@@ -7,8 +7,6 @@
 
 #include <velkor/qmod.h>
 
-VELKOR_VERSION(1, 0, 0, 1);
-
 namespace {
 // The launcher may have re-parented the window into its hosting area, and so own it by then.
 QPointer<QWidget> ventana;

@@ -10,8 +10,6 @@
 
 #include <velkor/qmod.h>
 
-VELKOR_VERSION(1, 0, 0, 2);
-
 namespace {
 // WM_CLASS: the instance name, then the class the launcher looks for when VlmLoadDll gives 0:
 // "TFrm" and the program code from its second character. Both NUL-terminated.

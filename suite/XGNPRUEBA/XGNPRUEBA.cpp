@@ -6,8 +6,6 @@
 
 #include <velkor/qmod.h>
 
-VELKOR_VERSION(1, 2, 3, 4);
-
 namespace {
 QPointer<QWidget> ventana;
 

@@ -3,8 +3,6 @@
 
 #include <velkor/qmod.h>
 
-VELKOR_VERSION(1, 0, 0, 0);
-
 namespace {
 // Its code, the painting and the destructor among it, lives in this library.
 class TFrmSinDescarga : public QWidget

@@ -2,8 +2,6 @@
 
 #include <velkor/qmod.h>
 
-VELKOR_VERSION(1, 0, 0, 0);
-
 // Only a secondary export and no entry point: the launcher must load it, find no VlmLoadDll and
 // call nothing else.
 extern "C" void CambiarTamano(int32_t, int32_t)

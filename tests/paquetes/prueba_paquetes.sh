@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The Debian packages, end to end, without installing anything on the machine: builds them from the
+# build folder, checks them with lintian, unpacks them into a temporary root and, from that root,
+# starts the launcher on a display of its own, opens a module file the way a file manager does and
+# builds the example modules against the unpacked SDK.
+#   prueba_paquetes.sh <build folder> <source folder>
+set -euo pipefail
+construccion=$(cd "$1" && pwd)
+fuentes=$(cd "$2" && pwd)
+source "$fuentes/scripts/lib/servicios.sh"
+
+temporal=$(mktemp -d /tmp/arvelo-paquetes.XXXXXX)
+pids_lanzadores=()
+terminar() {
+  local pid
+  for pid in "${pids_lanzadores[@]}"; do kill "$pid" 2>/dev/null || true; done
+  detener_servicios
+  rm -rf "$temporal"
+}
+trap terminar EXIT
+
+falla() {
+  [ -f "$temporal/xvfb.log" ] && sed 's/^/xvfb: /' "$temporal/xvfb.log" >&2
+  xdotool search --name . getwindowname %@ 2>/dev/null | sed "s/^/ventana: /" >&2 || true
+  echo "FALLA: $*" >&2
+  exit 1
+}
+
+# Waits up to ten seconds for a command to succeed.
+esperar() {
+  local _
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# ---- Build, check and unpack -----------------------------------------------------------------
+paquetes=$temporal/paquetes
+cpack -G DEB --config "$construccion/CPackConfig.cmake" -B "$paquetes" >"$temporal/cpack.log" 2>&1 \
+  || { cat "$temporal/cpack.log" >&2; falla "cpack no hizo los paquetes"; }
+declare -A deb
+for nombre in arvelo velkor-bibliotecas-referencia arvelo-sdk arvelo-modulos-demo; do
+  deb[$nombre]=$(ls "$paquetes"/"$nombre"_*.deb 2>/dev/null | head -n 1)
+  [ -n "${deb[$nombre]}" ] || falla "falta el paquete $nombre"
+done
+
+# The two tags that stay are explained in the README; any other warning or error fails.
+lintian --fail-on error,warning --suppress-tags maintscript-calls-ldconfig,shared-library-lacks-prerequisites \
+  "${deb[@]}" >"$temporal/lintian.log" 2>&1 || { cat "$temporal/lintian.log" >&2; falla "lintian"; }
+
+campo() { dpkg-deb -f "$1" "$2"; }
+[[ ", $(campo "${deb[arvelo]}" Depends), " == *", velkor-bibliotecas-referencia | velkor-bibliotecas, "* ]] \
+  || falla "arvelo no depende de velkor-bibliotecas: $(campo "${deb[arvelo]}" Depends)"
+for necesario in libqt6sql6-sqlite libqt6svg6 qt6-translations-l10n fonts-wine libqt6gui6; do
+  [[ "$(campo "${deb[arvelo]}" Depends)" == *"$necesario"* ]] || falla "arvelo no depende de $necesario"
+done
+[ "$(campo "${deb[velkor-bibliotecas-referencia]}" Provides)" = velkor-bibliotecas ] || falla "Provides"
+# The presets set the build up for /usr, whose configuration folder is /etc.
+[ "$(dpkg-deb --ctrl-tarfile "${deb[arvelo]}" | tar -xO ./conffiles)" = /etc/arvelo/instalacion.ini ] \
+  || falla "el archivo de instalación no es conffile"
+
+raiz=$temporal/raiz
+for archivo in "${deb[@]}"; do dpkg-deb -x "$archivo" "$raiz"; done
+[ "$(readlink "$raiz/usr/bin/Arvelo")" = ../lib/arvelo/Arvelo ] || falla "usr/bin/Arvelo no enlaza al lanzador"
+for biblioteca in libVlmParams.so libVlmMapRules.so libVlmGnFunci.so; do
+  [ -f "$raiz/usr/lib/arvelo/$biblioteca" ] || falla "falta $biblioteca junto al lanzador"
+done
+for definicion in "$fuentes"/sql/*.sql; do
+  [ -e "$definicion" ] || continue
+  cmp -s "$definicion" "$raiz/usr/share/arvelo/sql/$(basename "$definicion")" || falla "falta $(basename "$definicion")"
+done
+desktop-file-validate "$raiz/usr/share/applications/arvelo.desktop" || falla "entrada de escritorio no válida"
+zcat "$raiz/usr/share/man/man1/Arvelo.1.gz" | grep -q ARVELO_INSTALACION || falla "la página de manual"
+
+# ---- Example modules against the unpacked SDK --------------------------------------------------
+ejemplos=$temporal/ejemplos
+cmake -S "$fuentes/examples/modulo" -B "$ejemplos/modulo" -DCMAKE_PREFIX_PATH="$raiz/usr" \
+  >"$temporal/ejemplo.log" 2>&1 && cmake --build "$ejemplos/modulo" >>"$temporal/ejemplo.log" 2>&1 \
+  || { cat "$temporal/ejemplo.log" >&2; falla "el proyecto de ejemplo no se construye con el SDK desempaquetado"; }
+grep -q "VelkorQmod_DIR:PATH=$raiz/" "$ejemplos/modulo/CMakeCache.txt" || falla "el ejemplo no halló el SDK desempaquetado"
+export PKG_CONFIG_PATH=$raiz/usr/share/pkgconfig
+# shellcheck disable=SC2046 # pkg-config gives several flags
+cc -shared -fPIC $(pkg-config --cflags velkor-qmod xcb) -o "$ejemplos/XGNMINIMO.qmod" \
+  "$fuentes/examples/modulo_c/XGNMINIMO.c" $(pkg-config --libs velkor-qmod xcb) \
+  || falla "el módulo en C no se construye con el SDK desempaquetado"
+# A version note that is not four numbers of 16 bits stops the configuration.
+mkdir -p "$ejemplos/mal"
+echo 'unsigned velkorNada;' >"$ejemplos/mal/XGNMAL.c"
+for version in 1.2.3 1.2.3.65536 1.2.3.4.5 a.b.c.d; do
+  printf 'cmake_minimum_required(VERSION 3.25)\nproject(XGNMAL LANGUAGES C)\nfind_package(VelkorQmod CONFIG REQUIRED)\nvelkor_agregar_modulo(XGNMAL VERSION %s XGNMAL.c)\n' \
+    "$version" >"$ejemplos/mal/CMakeLists.txt"
+  if cmake -S "$ejemplos/mal" -B "$ejemplos/mal/build-$version" -DCMAKE_PREFIX_PATH="$raiz/usr" >"$temporal/mal.log" 2>&1; then
+    falla "VERSION $version fue aceptada"
+  fi
+  grep -q "VERSION \"$version\"" "$temporal/mal.log" || { cat "$temporal/mal.log" >&2; falla "VERSION $version: otro error"; }
+done
+
+for modulo in "$ejemplos/modulo/XGNEJEMPLO.qmod" "$ejemplos/XGNMINIMO.qmod"; do
+  [ "$(nm -D --defined-only "$modulo" | awk '{print $3}' | sort | tr '\n' ' ')" = "CambiarTamano VlmLoadDll VlmUnLoadDll " ] \
+    || falla "$(basename "$modulo") exporta más que el contrato"
+done
+
+# ---- A suite folder, an installation file and a display ----------------------------------------
+velkor=$temporal/velkor
+mkdir -p "$velkor/Version" "$velkor/GGen/bin1" "$velkor/datos" "$temporal/usuario" "$temporal/otra"
+definicion_sqlite=$raiz/usr/share/arvelo/sql/op_sesio_sqlite.sql
+[ -f "$definicion_sqlite" ] || definicion_sqlite=$fuentes/scripts/lib/op_sesio_sqlite.sql
+sqlite3 "$velkor/datos/velkor.db" <"$definicion_sqlite"
+printf '[Velkor7]\nDriverID=SQLITE\nDataBase=%s\n' "$velkor/datos/velkor.db" >"$velkor/Version/Conexiones.ini"
+cp "$ejemplos/modulo/XGNEJEMPLO.qmod" "$ejemplos/XGNMINIMO.qmod" "$velkor/GGen/bin1/"
+sed -e "s|^RaizVelkor=.*|RaizVelkor=$velkor|" "$raiz/etc/arvelo/instalacion.ini" >"$temporal/instalacion.ini"
+export ARVELO_INSTALACION=$temporal/instalacion.ini LOCALAPPDATA=$temporal/usuario
+iniciar_xvfb "$temporal"
+
+ventana_titulada() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
+hay_ventana() { [ -n "$(ventana_titulada "$1")" ]; }
+tiene_icono() { xprop -id "$1" _NET_WM_ICON | grep -q '='; }
+# The colour of the screen's pixel at x, y, as "#RRGGBB".
+color_en() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
+color_es() { [ "$(color_en "$1" "$2")" = "$3" ]; }
+origen_ventana() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
+}
+
+# Starts the unpacked launcher through its bin/ link with the eight launch parameters, presses
+# Enter and checks the module: hosted (its colour inside the hosting area), its nine arguments,
+# and the version note in the ninth.
+ejecutar_modulo() {
+  local modulo=$1 version=$2 color=$3 salida=$temporal/$1.salida ventana x y
+  (cd "$temporal" && exec "$raiz/usr/bin/Arvelo" "$modulo" DCOM Velkor7 localhost DEMO " " 9DSSSSSSSSS "modo=prueba" \
+    >"$salida" 2>&1) &
+  pids_lanzadores+=($!)
+  esperar hay_ventana "Ejecutar QMOD - \\[$modulo\\]" \
+    || { cat "$salida" >&2; falla "$modulo: la ventana no apareció"; }
+  ventana=$(ventana_titulada "Ejecutar QMOD - \\[$modulo\\]")
+  esperar tiene_icono "$ventana" || falla "la ventana no lleva icono"
+  xdotool windowfocus --sync "$ventana" key Return
+  esperar grep -q "^$modulo 9: " "$salida" || { cat "$salida" >&2; falla "$modulo no arrancó"; }
+  local -a esperados=("[1-9][0-9]*" DCOM Velkor7 localhost DEMO mirtolanze 9DSSSSSSSSS "modo=prueba"
+    "${version//./\\.};[0-9]\{2\}/[0-9]\{2\}/[0-9]\{4\} [0-9]\{2\}:[0-9]\{2\}:[0-9]\{2\}")
+  for i in $(seq 9); do
+    grep -q "^$modulo $i: ${esperados[$((i - 1))]}\$" "$salida" \
+      || { cat "$salida" >&2; falla "$modulo: argumento $i"; }
+  done
+  read -r x y < <(origen_ventana "$ventana")
+  # Deep in the hosting area, below the 32-pixel information strip, away from the module's text
+  # and beyond the 400 x 240 the module's window has before it is taken in.
+  esperar color_es $((x + 600)) $((y + 32 + 400)) "$color" \
+    || falla "$modulo no se ve en la zona de la ventana: $(color_en $((x + 600)) $((y + 32 + 400)))"
+  xwininfo -root -children | grep -q "\"$modulo\"" && falla "$modulo quedó como ventana de primer nivel"
+  kill "${pids_lanzadores[-1]}"
+  wait "${pids_lanzadores[-1]}" 2>/dev/null || true
+}
+
+ejecutar_modulo XGNEJEMPLO 2.1.0.7 "#3A7D44"
+ejecutar_modulo XGNMINIMO 1.0.0.3 "#B03A2E"
+# Started through the link, the launcher keeps its own name for its settings file.
+[ -f "$temporal/usuario/Sartaven/Arvelo/Arvelo.xml" ] || falla "el archivo de opciones no se llama Arvelo.xml"
+
+# ---- The desktop: MIME type, default application, opening a module file -------------------------
+export XDG_DATA_HOME=$temporal/xdg/datos XDG_CONFIG_HOME=$temporal/xdg/config XDG_CONFIG_DIRS=$temporal/xdg/config
+export XDG_DATA_DIRS=$raiz/usr/share:/usr/share
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+update-mime-database "$raiz/usr/share/mime"
+update-desktop-database "$raiz/usr/share/applications"
+archivo=$temporal/otra/XGNEJEMPLO.qmod
+cp "$ejemplos/modulo/XGNEJEMPLO.qmod" "$archivo"
+[ "$(xdg-mime query filetype "$archivo")" = application/x-velkor-qmod ] \
+  || falla "tipo de $archivo: $(xdg-mime query filetype "$archivo")"
+[ "$(xdg-mime query filetype "$raiz/usr/lib/arvelo/libVlmParams.so")" != application/x-velkor-qmod ] \
+  || falla "cualquier biblioteca ELF pasa por módulo"
+[ "$(xdg-mime query default application/x-velkor-qmod)" = arvelo.desktop ] \
+  || falla "aplicación por omisión: $(xdg-mime query default application/x-velkor-qmod)"
+
+# Opened as a file manager opens it: the entry's Exec line with the file as launch parameter 1.
+# The file lies outside the working folder and the suite's folders, so the run below finds it
+# only by the path in the program box.
+salida=$temporal/abierto.salida
+(cd "$temporal" && PATH="$raiz/usr/bin:$PATH" exec xdg-open "$archivo" >"$salida" 2>&1) &
+pids_lanzadores+=($!)
+esperar hay_ventana 'Ejecutar QMOD - \[XGNEJEMPLO\]' || { cat "$salida" >&2; falla "abrir el archivo no arrancó el lanzador"; }
+ventana=$(ventana_titulada 'Ejecutar QMOD - \[XGNEJEMPLO\]')
+pids_lanzadores+=("$(xdotool getwindowpid "$ventana")")
+rm "$velkor/GGen/bin1/XGNEJEMPLO.qmod"
+xdotool windowfocus --sync "$ventana" key Return
+esperar grep -q "^XGNEJEMPLO 9: 2\.1\.0\.7;" "$salida" || { cat "$salida" >&2; falla "el módulo abierto no arrancó"; }
+echo "Paquetes comprobados: ${deb[*]##*/}"
