@@ -23,6 +23,13 @@ puerto_libre() {
   return 1
 }
 
+# Gives the programs a runtime folder of their own, as a desktop session would (Qt warns without one).
+preparar_carpeta_runtime() {
+  local temporal=$1
+  mkdir -p -m 700 "$temporal/runtime"
+  export XDG_RUNTIME_DIR="$temporal/runtime"
+}
+
 # Starts Xvfb on a free display and exports DISPLAY.
 iniciar_xvfb() {
   local temporal=$1 n intento
