@@ -280,7 +280,7 @@ TEST_F(Fallos, SinConexionX11ElArranqueAvisaEnVezDeCaerse)
     EXPECT_TRUE(lanzador.readAllStandardError().contains("El sistema de ventanas no es X11."));
 }
 
-TEST(ArranqueProceso, SinArchivoDeInstalacionLoDiceConSuRutaTambienEnLaSalidaDeError)
+TEST(ArranqueProceso, SinArchivoDeInstalacionLoDiceConSuRuta)
 {
     QTemporaryDir carpeta;
     const QString ruta = carpeta.filePath(QStringLiteral("etc/instalacion.ini"));
