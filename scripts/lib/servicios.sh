@@ -3,9 +3,12 @@
 
 pids_servicios=()
 
+# A port nothing listens on, from a random place in the range: servers that several runs start at
+# the same time then rarely reach for the same port between this check and their start.
 puerto_libre() {
-  local p
-  for p in $(seq 54320 54999); do
+  local inicio=$((RANDOM % 680)) i p
+  for i in $(seq 0 679); do
+    p=$((54320 + (inicio + i) % 680))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
       echo "$p"; return 0
     fi
