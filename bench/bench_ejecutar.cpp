@@ -54,7 +54,7 @@ bool PrepararBase()
             return false;
     }
     QSqlDatabase::removeDatabase(QStringLiteral("preparar"));
-    QFile guion(QStringLiteral(ARVELO_DIR_FUENTES "/scripts/lib/op_sesio_pg.sql"));
+    QFile guion(QStringLiteral(ARVELO_DIR_FUENTES "/sql/op_sesio_pg.sql"));
     if (!guion.open(QIODevice::ReadOnly))
         return false;
     bool correcto = true;

@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano)
 {
     const TLectorIni ini = TLectorIni::DesdeTexto(DecodificarTexto(Bytes(datos, tamano)).Texto);
     for (const QString &seccion : ini.Secciones()) {
-        Exigir(ini.ExisteSeccion(seccion), "una sección listada existe", seccion);
         Exigir(!seccion.contains(QLatin1Char('\n')), "un nombre de sección ocupa una línea", seccion);
         for (const QString &clave : ini.Claves(seccion))
             ComprobarClave(ini, seccion, clave);

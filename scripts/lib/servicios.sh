@@ -3,19 +3,12 @@
 
 pids_servicios=()
 
-pantalla_libre() {
-  local n
-  for n in $(seq 90 199); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      echo "$n"; return 0
-    fi
-  done
-  return 1
-}
-
+# A port nothing listens on, from a random place in the range: servers that several runs start at
+# the same time then rarely reach for the same port between this check and their start.
 puerto_libre() {
-  local p
-  for p in $(seq 54320 54999); do
+  local inicio=$((RANDOM % 680)) i p
+  for i in $(seq 0 679); do
+    p=$((54320 + (inicio + i) % 680))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
       echo "$p"; return 0
     fi
@@ -23,17 +16,29 @@ puerto_libre() {
   return 1
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Gives the programs a runtime folder of their own, as a desktop session would (Qt warns without one).
+preparar_carpeta_runtime() {
+  local temporal=$1
+  mkdir -p -m 700 "$temporal/runtime"
+  export XDG_RUNTIME_DIR="$temporal/runtime"
+}
+
+# Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number itself (-displayfd):
+# a display of another server that this shell cannot see in /tmp (another mount namespace, a
+# chroot) is still taken, and a check by lock files would pick it and then talk to that server.
 iniciar_xvfb() {
-  local temporal=$1 n intento
-  n=$(pantalla_libre)
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$temporal/xvfb.log" 2>&1 &
-  pids_servicios+=($!)
-  for intento in $(seq 100); do
-    xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+  local temporal=$1 pid n=
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$temporal/pantalla" >"$temporal/xvfb.log" 2>&1 &
+  pid=$!
+  pids_servicios+=("$pid")
+  for _ in $(seq 100); do
+    n=$(head -n 1 "$temporal/pantalla" 2>/dev/null || true)
+    [ -n "$n" ] || ! kill -0 "$pid" 2>/dev/null && break
     sleep 0.1
   done
-  xdpyinfo -display ":$n" >/dev/null 2>&1 || { echo "Xvfb no arrancó" >&2; cat "$temporal/xvfb.log" >&2; return 1; }
+  if [ -z "$n" ] || ! xdpyinfo -display ":$n" >/dev/null 2>&1; then
+    echo "Xvfb no arrancó" >&2; cat "$temporal/xvfb.log" >&2; return 1
+  fi
   export DISPLAY=":$n"
 }
 

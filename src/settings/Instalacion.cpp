@@ -19,6 +19,9 @@ QString LeerObligatorio(const TLectorIni &ini, const QString &ruta, const QStrin
 
 RInstalacion LeerInstalacion(const QString &ruta)
 {
+    // A missing file would otherwise read as empty and be reported as its first required key.
+    if (!Plataforma::Actual().ExisteArchivo(ruta))
+        throw EArvelo(QStringLiteral("Falta el archivo de instalación \"%1\".").arg(ruta));
     const TLectorIni ini = TLectorIni::DesdeArchivo(ruta);
     RInstalacion instalacion;
     instalacion.UsuarioDefecto = ini.LeerTexto(kSeccion, QStringLiteral("UsuarioDefecto"), QStringLiteral("VEL_DESA"));

@@ -17,8 +17,8 @@ struct RInstalacion
     int SegundosConexion = 15;
 };
 
-// Reads the file; a missing default password or pass phrase fails with a message naming the file
-// and the key.
+// Reads the file; a missing file fails with a message naming the path, a missing default password
+// or pass phrase with a message naming the file and the key.
 RInstalacion LeerInstalacion(const QString &ruta);
 
 // The path the launcher reads its installation settings from.

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "comun/EArvelo.h"
+#include "comun/SalidaError.h"
 #include "comun/Texto.h"
 #include "comun/Titulo.h"
 #include "launcher/TBarraEstado.h"
@@ -153,5 +154,6 @@ void TFrmArvelo::AplicarEmpresaPermisos()
 
 void TFrmArvelo::MostrarAviso(const QString &mensaje)
 {
+    CopiarEnSalidaError(mensaje);
     QMessageBox::critical(this, TituloAplicacion(), mensaje);
 }

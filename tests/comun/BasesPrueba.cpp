@@ -38,7 +38,7 @@ QStringList SentenciasArchivo(const QString &nombreArchivo)
 {
     QStringList sentencias;
     QString actual;
-    const QString texto = QString::fromUtf8(LeerArchivo(QStringLiteral(ARVELO_DIR_FUENTES "/scripts/lib/") + nombreArchivo));
+    const QString texto = QString::fromUtf8(LeerArchivo(QStringLiteral(ARVELO_DIR_FUENTES "/sql/") + nombreArchivo));
     for (const QString &linea : texto.split(QLatin1Char('\n'))) {
         if (linea.trimmed().startsWith(QLatin1String("--")))
             continue;

@@ -15,7 +15,7 @@ QString NombreUnico(QChar inicial);
 // Runs a statement with bound values; the test stops at a failure.
 void EjecutarSql(const QSqlDatabase &conexion, const QString &sql, const QVariantList &valores = {});
 
-// The statements of one of the table files in scripts/lib/.
+// The statements of one of the table files in sql/.
 QStringList SentenciasArchivo(const QString &nombreArchivo);
 
 // A database of its own, with a folder of its own for the alias file, against which a session

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "comun/Entorno.h"
 #include "comun/Mensajes.h"
@@ -50,7 +51,7 @@ RVentanaAbierta AbrirVentana(const QStringList &parametros)
     abierta.Mensajes = CapturarMensajes([&] {
         abierta.Ventana = std::make_unique<TFrmArvelo>(parametros);
         abierta.Ventana->show();
-        QTest::qWaitForWindowExposed(abierta.Ventana.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(abierta.Ventana.get())) << "the launcher window was never shown";
     });
     return abierta;
 }

@@ -1,4 +1,6 @@
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "comun/BasesPrueba.h"
@@ -14,6 +16,23 @@ const QString kDriverOdbc = QStringLiteral("PostgreSQL Unicode");
 class Postgres : public ::testing::Test
 {
 protected:
+    // Debian registers psqlODBC with its communication log on, which leaves a file in /tmp for
+    // every process: the tests name the driver in an ODBC configuration of their own.
+    static void SetUpTestSuite()
+    {
+        fConfiguracionOdbc = new QTemporaryDir;
+        QFile ini(fConfiguracionOdbc->filePath(QStringLiteral("odbcinst.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[" + kDriverOdbc.toUtf8() + "]\nDriver=psqlodbcw.so\nDebug=0\nCommLog=0\n");
+        ini.close();
+        qputenv("ODBCSYSINI", QFile::encodeName(fConfiguracionOdbc->path()));
+    }
+    static void TearDownTestSuite()
+    {
+        qunsetenv("ODBCSYSINI");
+        delete fConfiguracionOdbc;
+    }
+
     void SetUp() override
     {
         if (!HayServidorPostgres())
@@ -38,6 +57,7 @@ protected:
     std::unique_ptr<TBasePostgres> fBase;
     SDatabase fDatabase;
     std::unique_ptr<SQuery> fQuery;
+    static inline QTemporaryDir *fConfiguracionOdbc = nullptr;
 };
 
 // Passwords that would change the connection if they were joined into its text.

@@ -207,7 +207,8 @@ TEST_P(Sesion, AliasQueNoEstaFallaConSuNombreYDejaTodoCerrado)
     EXPECT_FALSE(fDatabase.Connected());
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, Sesion, ::testing::Values("PG", "SQLITE"));
+INSTANTIATE_TEST_SUITE_P(Motores, Sesion, ::testing::Values("PG", "SQLITE"),
+                         [](const auto &info) { return std::string(info.param); });
 
 TEST(SesionSqlite, ArchivoQueNoExisteFallaSinCrearlo)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "comun/EArvelo.h"
+#include "comun/ImprimirQt.h"
 #include "modules/TextoPermisos.h"
 
 namespace {
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RCasoPermisos{"CNNNNNNNNNxyz", "CNNNNNNNNN", ""}, RCasoPermisos{"DSSSSSSSS", "", kLongitud},
                     RCasoPermisos{"  DSSSSSSSS  ", "", kLongitud}, RCasoPermisos{"", "", kLongitud},
                     RCasoPermisos{"DSSSXSSSSS", "", kPermiso}, RCasoPermisos{"DSSSSSSSSA", "", kPermiso},
-                    RCasoPermisos{"BSSSSSSSSS", "", kUsuario}, RCasoPermisos{"SDSSSSSSSS", "", kUsuario}));
+                    RCasoPermisos{"BSSSSSSSSS", "", kUsuario}, RCasoPermisos{"SDSSSSSSSS", "", kUsuario}),
+    [](const auto &info) { return NombreDeCaso(info.param.texto); });
 
 TEST(TextoPermisos, UnRegistroSinLeerSonDiezCaracteresCero)
 {

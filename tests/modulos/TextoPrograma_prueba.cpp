@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "comun/ImprimirQt.h"
 #include "modules/TextoPrograma.h"
 #include "settings/Instalacion.h"
 
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RPartes{"AB.qmodX.qmod", "", "AB.qmodX.qmod", ".qmod", "AB.qmodX", "B."},
                     RPartes{".qmod", "", ".qmod", "", ".qmod", "QM"},
                     RPartes{"/a.b/xnoprueb", "/a.b/", "xnoprueb", "", "xnoprueb", "NO"},
-                    RPartes{"mods/", "mods/", "", "", "", ""}));
+                    RPartes{"mods/", "mods/", "", "", "", ""}),
+    [](const auto &info) { return NombreDeCaso(info.param.programa); });
 
 TEST(TituloPrograma, NombraElArchivoSinSuExtension)
 {

@@ -106,7 +106,7 @@ done
 velkor=$temporal/velkor
 mkdir -p "$velkor/Version" "$velkor/GGen/bin1" "$velkor/datos" "$temporal/usuario" "$temporal/otra"
 definicion_sqlite=$raiz/usr/share/arvelo/sql/op_sesio_sqlite.sql
-[ -f "$definicion_sqlite" ] || definicion_sqlite=$fuentes/scripts/lib/op_sesio_sqlite.sql
+[ -f "$definicion_sqlite" ] || falla "el paquete no trae la definición de OP_SESIO para SQLite"
 sqlite3 "$velkor/datos/velkor.db" <"$definicion_sqlite"
 printf '[Velkor7]\nDriverID=SQLITE\nDataBase=%s\n' "$velkor/datos/velkor.db" >"$velkor/Version/Conexiones.ini"
 cp "$ejemplos/modulo/XGNEJEMPLO.qmod" "$ejemplos/XGNMINIMO.qmod" "$velkor/GGen/bin1/"

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "comun/ImprimirQt.h"
 #include "startup/ParametrosLanzamiento.h"
 
 namespace {
@@ -68,4 +69,5 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoNumeroInicial{"0009ACSSNNSSSS", 9, 5}, CasoNumeroInicial{"5", 5, 2},
                       CasoNumeroInicial{"99999999999DSSSSSSSSS", 1, 1}, CasoNumeroInicial{"2147483647X", 2147483647, 11},
                       CasoNumeroInicial{"2147483648X", 1, 1}, CasoNumeroInicial{" 12DSSSSSSSSS", 1, 1},
-                      CasoNumeroInicial{"", 1, 1}, CasoNumeroInicial{"-3DSSSSSSSSS", 1, 1}));
+                      CasoNumeroInicial{"", 1, 1}, CasoNumeroInicial{"-3DSSSSSSSSS", 1, 1}),
+    [](const auto &info) { return NombreDeCaso(QString::fromUtf8(info.param.texto)); });

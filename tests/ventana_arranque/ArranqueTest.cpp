@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "comun/Entorno.h"
+#include "comun/ImprimirQt.h"
 #include "comun/SuitePrueba.h"
 #include "launcher/TBarraEstado.h"
 #include "launcher/TComboAlias.h"
@@ -168,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoProtocolo{{" ", "IPX"}, QByteArray(), "DCOM", {"Protocolo 'IPX' no soportado. Se usará DCOM"}},
                       CasoProtocolo{{" ", "O'Hara"}, QByteArray(), "DCOM",
                                     {"Protocolo 'O''Hara' no soportado. Se usará DCOM"}},
-                      CasoProtocolo{{}, QByteArray(""), "DCOM", {"Protocolo '' no soportado. Se usará DCOM"}}));
+                      CasoProtocolo{{}, QByteArray(""), "DCOM", {"Protocolo '' no soportado. Se usará DCOM"}}),
+    // named by the protocol given, as a parameter or else as stored
+    [](const auto &info) { return NombreDeCaso(info.param.parametros.value(1, QString::fromUtf8(info.param.prot))); });
 
 TEST_F(Arranque, UnaEmpresaDemasiadoGrandeDaUnoYLosPermisosRechazadosCortanElArranque)
 {

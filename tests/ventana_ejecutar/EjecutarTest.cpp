@@ -17,6 +17,7 @@
 
 #include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
+#include "comun/ImprimirQt.h"
 #include "comun/Mensajes.h"
 #include "comun/SuitePrueba.h"
 #include "launcher/TCajaDesplazable.h"
@@ -165,7 +166,7 @@ class FalloEjecutar : public Ejecutar, public ::testing::WithParamInterface<Caso
 {
 };
 
-TEST_P(FalloEjecutar, CadaFalloDaSuMensajeYDejaLaVentanaListaParaOtraVez)
+TEST_P(FalloEjecutar, DaSuMensajeYDejaLaVentanaListaParaOtraVez)
 {
     const CasoFallo caso = GetParam();
     RVentanaAbierta abierta = AbrirVentana(caso.parametros);
@@ -192,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFallo{{"XGNNOEXISTE", " ", "Demo"},
                   "No se ha cargado el módulo 'XGNNOEXISTE.qmod' en el directorio '<raiz>GGen/bin1/'"},
         CasoFallo{{"XGNNOESLIB", " ", "Demo"},
-                  "No se ha cargado el módulo 'XGNNOESLIB.qmod' en el directorio '<raiz>GGen/bin1/'"}));
+                  "No se ha cargado el módulo 'XGNNOESLIB.qmod' en el directorio '<raiz>GGen/bin1/'"}),
+    // named by program and alias
+    [](const auto &info) { return NombreDeCaso(info.param.parametros[0].trimmed() + " " + info.param.parametros[2]); });
 
 TEST_F(Ejecutar, UnAliasVacioSeCitaComoDosComillas)
 {
@@ -277,7 +280,7 @@ class CerrarSinDescarga : public Ejecutar, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(CerrarSinDescarga, LaVentanaDeUnModuloSinVlmUnLoadDllNoSobreviveASuBiblioteca)
+TEST_P(CerrarSinDescarga, LaVentanaDelModuloNoSobreviveASuBiblioteca)
 {
     auto abierta = std::make_unique<RVentanaAbierta>(AbrirVentana({"XGNSINDESCARGA", " ", "Demo", " ", "USR5"}));
     TFrmArvelo &v = *abierta->Ventana;
@@ -290,4 +293,5 @@ TEST_P(CerrarSinDescarga, LaVentanaDeUnModuloSinVlmUnLoadDllNoSobreviveASuBiblio
     abierta.reset(); // the window and what it hosts go; a widget of the freed library would crash here
 }
 
-INSTANTIATE_TEST_SUITE_P(HospedadaOAparte, CerrarSinDescarga, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(HospedadaOAparte, CerrarSinDescarga, ::testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "hospedada" : "aparte"); });

@@ -280,6 +280,30 @@ TEST_F(Fallos, SinConexionX11ElArranqueAvisaEnVezDeCaerse)
     EXPECT_TRUE(lanzador.readAllStandardError().contains("El sistema de ventanas no es X11."));
 }
 
+TEST(ArranqueProceso, SinArchivoDeInstalacionLoDiceConSuRuta)
+{
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("etc/instalacion.ini"));
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("ARVELO_INSTALACION"), ruta);
+    entorno.insert(QStringLiteral("LOCALAPPDATA"), carpeta.path());
+    QProcess lanzador;
+    lanzador.setProcessEnvironment(entorno);
+    lanzador.setWorkingDirectory(carpeta.path());
+    lanzador.start(CarpetaBinarios() + QStringLiteral("/Arvelo"), QStringList());
+    ASSERT_TRUE(lanzador.waitForStarted());
+    // The message box waits for the user: the line on standard error comes before it.
+    const QByteArray esperado = QStringLiteral("Falta el archivo de instalación \"%1\".\n").arg(ruta).toLocal8Bit();
+    QByteArray salida;
+    for (int intento = 0; intento < 300 && !salida.contains(esperado) && lanzador.state() == QProcess::Running; ++intento) {
+        lanzador.waitForReadyRead(100);
+        salida += lanzador.readAllStandardError();
+    }
+    lanzador.kill();
+    lanzador.waitForFinished();
+    EXPECT_TRUE(salida.contains(esperado)) << salida.toStdString();
+}
+
 // ---- The alias file between the drop-down and the run ----
 
 struct CasoAlias

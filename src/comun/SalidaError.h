@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <cstdio>
+
+// What the launcher tells the user in a message box also goes to its standard error: a launcher
+// started by a calling program or a script may have no one looking at its windows.
+inline void CopiarEnSalidaError(const QString &mensaje)
+{
+    std::fprintf(stderr, "%s\n", mensaje.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
