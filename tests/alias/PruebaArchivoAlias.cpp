@@ -67,7 +67,7 @@ TEST_F(ArchivoAliasPrueba, CargaCadaAliasConSusValoresRecortados)
                                             "[Ora]\nDriverID=ORA\nDataBase=ORCL\n"
                                             "[Oracle]\nDriverID=ORACLE\nDataBase=ORCL\n");
     EXPECT_EQ(mensaje, QString());
-    EXPECT_EQ(nombres, QStringList({"Velkor7", " Local pg ", "minusculas", "Ora", "Oracle"}));
+    EXPECT_EQ(nombres, QStringList({"Velkor7", "Local pg", "minusculas", "Ora", "Oracle"}));
     EsperarTabla(tabla, {Alias("Velkor7", "MSSQL", "Velkor", "", "sa", "clave"),
                          Alias("Local pg", "PG", "velkor", "127.0.0.1"), Alias("minusculas", "mssql", "x"),
                          Alias("Ora", "ORA", "ORCL"), Alias("Oracle", "ORACLE", "ORCL")});
@@ -84,7 +84,10 @@ TEST_F(ArchivoAliasPrueba, CadaFaltaDaSuMensajeEntreLosTextosDelMarco)
         {"; solo comentarios\nDriverID=MSSQL\n", "No se hallaron alias de conexión."},
         {"[Velkor7]\nServer=s\nDataBase=d\n", "El alias 'Velkor7' no posee información del Driver."},
         {"[O'Brien]\nDriverID=MSSQL\nDataBase=d\n", "El alias 'O''Brien' no posee información del Servidor."},
-        {"[ Velkor7 ]\nDriverID= MSSQL \nDataBase=d\n", "El alias ' Velkor7 ' no posee información del Servidor."},
+        {"[ Velkor7 ]\nDriverID= MSSQL \nDataBase=d\n", "El alias 'Velkor7' no posee información del Servidor."},
+        {"[Velkor7]\r\nDriverID=MSSQL\r\nServer\r\nDataBase=d\r\n", "El alias 'Velkor7' no posee información del Servidor."},
+        {"[Velkor7]\rDriverID=PG\rServer=s\rDataBase=d\r[Otro]\rDriverID=PG\rServer=s\r",
+         "El alias 'Otro' no posee información de la base de datos."},
         {"[PG]\nDriverID=PG\nServer=x\n", "El alias 'PG' no posee información de la base de datos."},
         {"[Ora]\nDriverID=ORA\nDatabaseName=x\n", "El alias 'Ora' no posee información de la base de datos."},
     };

@@ -73,7 +73,7 @@ TEST_F(ImportarIniPrueba, LaOpcionDeVentanaPropiaSeImportaComoBooleano)
     for (const auto &caso : casos) {
         EscribirArchivo(ini, QByteArray(" [ inic ]\nsapp=") + caso.valor + "\n");
         EXPECT_TRUE(ImportarArchivoIni(ini, ajustes)) << caso.valor;
-        EXPECT_EQ(ajustes.ReadString(QStringLiteral(" inic "), QStringLiteral("sapp"), QString()),
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("inic"), QStringLiteral("sapp"), QString()),
                   QString::fromLatin1(caso.esperado))
             << caso.valor;
         QFile::remove(Respaldo());
