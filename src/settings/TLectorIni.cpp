@@ -1,7 +1,5 @@
 #include "settings/TLectorIni.h"
 
-#include <QFile>
-
 #include "settings/TextoArchivo.h"
 
 namespace {
@@ -35,10 +33,8 @@ QString Plegar(const QString &nombre) { return nombre.toCaseFolded(); }
 
 TLectorIni TLectorIni::DesdeArchivo(const QString &ruta)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return {};
-    return DesdeTexto(DecodificarTexto(archivo.readAll()).Texto);
+    const std::optional<QByteArray> bytes = LeerArchivoLimitado(ruta);
+    return bytes ? DesdeTexto(DecodificarTexto(*bytes).Texto) : TLectorIni();
 }
 
 TLectorIni TLectorIni::DesdeTexto(const QString &texto)

@@ -14,7 +14,8 @@
 class TLectorIni
 {
 public:
-    // A missing or unreadable file reads as a file without sections, as the profile functions do.
+    // A missing or unreadable file reads as a file without sections, as the profile functions do;
+    // so does anything but a regular file within the size limit.
     static TLectorIni DesdeArchivo(const QString &ruta);
     static TLectorIni DesdeTexto(const QString &texto);
 

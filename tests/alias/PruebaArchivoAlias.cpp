@@ -1,9 +1,11 @@
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "comun/EArvelo.h"
 #include "comun/Entorno.h"
 #include "connection/ArchivoAlias.h"
+#include "settings/TextoArchivo.h"
 
 namespace {
 const QString kMarcoInicio = QStringLiteral("Error al cargar la información de conexiones.\n\r");
@@ -124,4 +126,23 @@ TEST_F(ArchivoAliasPrueba, UnaCargaFallidaDejaLaTablaHastaDondeLlego)
     EXPECT_EQ(MensajeAlCargar("; sin alias\n"),
               kMarcoInicio + QStringLiteral("No se hallaron alias de conexión.") + kMarcoFin);
     EsperarTabla(tabla, {Alias("Primero", "ORA", "uno"), Alias("Segundo", "PG", "", "dos")});
+}
+
+TEST_F(ArchivoAliasPrueba, UnaTuberiaOUnArchivoDemasiadoGrandeSeLeenSinAlias)
+{
+    const QByteArray alias = "[Velkor7]\nDriverID=PG\nServer=s\nDataBase=d\n";
+    const QString sinAlias = kMarcoInicio + QStringLiteral("No se hallaron alias de conexión.") + kMarcoFin;
+    for (const bool tuberia : {true, false}) {
+        QFile::remove(ruta);
+        if (tuberia)
+            CrearFifo(ruta);
+        else
+            CrearArchivoDisperso(ruta, alias, kTamanoMaximoArchivo + 1);
+        try {
+            LeerArchivoAlias(ruta, tabla);
+            ADD_FAILURE() << "loaded, pipe: " << tuberia;
+        } catch (const EArvelo &error) {
+            EXPECT_EQ(error.Mensaje(), sinAlias) << "pipe: " << tuberia;
+        }
+    }
 }

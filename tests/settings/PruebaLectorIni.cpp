@@ -1,8 +1,10 @@
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "comun/Entorno.h"
 #include "settings/TLectorIni.h"
+#include "settings/TextoArchivo.h"
 
 namespace {
 // One file and what reading one key of it gives; a null Valor means the key is absent.
@@ -86,4 +88,33 @@ TEST(LectorIni, LoQueYaCoincideSigueIgual)
         {"página de códigos", "[S]\nk=\xF1\x80\n", {"S"}, {"k"}, "S", "k", "ñ€"},
         {"líneas largas", QByteArray("[S]\nk=") + largo.c_str() + "\n", {"S"}, {"k"}, "S", "k", largo.c_str()},
     });
+}
+
+TEST(LectorIni, SoloLeeArchivosRegularesDentroDelLimite)
+{
+    QTemporaryDir carpeta;
+    const QByteArray contenido = "[S]\nk=v\n";
+    const QString regular = carpeta.filePath(QStringLiteral("regular.ini"));
+    EscribirArchivo(regular, contenido);
+    const QString fifo = carpeta.filePath(QStringLiteral("fifo.ini"));
+    CrearFifo(fifo);
+    const QString cero = carpeta.filePath(QStringLiteral("cero.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), cero));
+    const QString grande = carpeta.filePath(QStringLiteral("grande.ini"));
+    CrearArchivoDisperso(grande, contenido, kTamanoMaximoArchivo + 1);
+    const QString justo = carpeta.filePath(QStringLiteral("justo.ini"));
+    CrearArchivoDisperso(justo, contenido, 1024 * 1024);
+
+    const struct
+    {
+        QString Ruta;
+        bool Leido;
+    } casos[] = {{regular, true}, {justo, true}, {fifo, false}, {cero, false}, {grande, false}, {carpeta.path(), false}};
+    for (const auto &caso : casos) {
+        const TLectorIni ini = TLectorIni::DesdeArchivo(caso.Ruta);
+        EXPECT_EQ(ini.Secciones(), caso.Leido ? QStringList{"S"} : QStringList()) << caso.Ruta.toStdString();
+        EXPECT_EQ(ini.LeerTexto(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")),
+                  caso.Leido ? QStringLiteral("v") : QStringLiteral("d"))
+            << caso.Ruta.toStdString();
+    }
 }
