@@ -19,25 +19,31 @@ const QString kFinMensaje = QStringLiteral("Verifique su configuración.");
                   + QLatin1Char('.'));
 }
 
-QString Valor(const TLectorIni &ini, const QString &seccion, const QString &clave)
-{
-    return Recortar(ini.LeerTexto(seccion, clave, QString()));
-}
+// The keys the check reads, folded once for every alias.
+const TNombreIni kDriverID(u"DriverID");
+const TNombreIni kServer(u"Server");
+const TNombreIni kDataBase(u"DataBase");
+const TNombreIni kUserName(u"User_Name");
+const TNombreIni kPassword(u"Password");
 
-void LeerAlias(const TLectorIni &ini, const QString &seccion, RAliasConn &alias)
+QString Recortado(const std::optional<QStringView> &valor) { return valor ? Recortar(*valor).toString() : QString(); }
+
+void LeerAlias(const TLectorIni::TSeccion &seccion, const QString &nombre, RAliasConn &alias)
 {
-    if (!ini.ExisteClave(seccion, QStringLiteral("DriverID")))
-        FallarAlias(seccion, QStringLiteral("del Driver"));
-    alias.DriverID = Valor(ini, seccion, QStringLiteral("DriverID"));
-    if (ini.ExisteClave(seccion, QStringLiteral("Server")))
-        alias.Server = Valor(ini, seccion, QStringLiteral("Server"));
+    const std::optional<QStringView> driver = seccion.Valor(kDriverID);
+    if (!driver)
+        FallarAlias(nombre, QStringLiteral("del Driver"));
+    alias.DriverID = Recortado(driver);
+    if (const std::optional<QStringView> servidor = seccion.Valor(kServer))
+        alias.Server = Recortado(servidor);
     else if (alias.DriverID == QLatin1String("MSSQL"))
-        FallarAlias(seccion, QStringLiteral("del Servidor"));
-    if (!ini.ExisteClave(seccion, QStringLiteral("DataBase")))
-        FallarAlias(seccion, QStringLiteral("de la base de datos"));
-    alias.DataBase = Valor(ini, seccion, QStringLiteral("DataBase"));
-    alias.User_Name = Valor(ini, seccion, QStringLiteral("User_Name"));
-    alias.Password = Valor(ini, seccion, QStringLiteral("Password"));
+        FallarAlias(nombre, QStringLiteral("del Servidor"));
+    const std::optional<QStringView> base = seccion.Valor(kDataBase);
+    if (!base)
+        FallarAlias(nombre, QStringLiteral("de la base de datos"));
+    alias.DataBase = Recortado(base);
+    alias.User_Name = Recortado(seccion.Valor(kUserName));
+    alias.Password = Recortado(seccion.Valor(kPassword));
 }
 
 void LeerAliases(const TLectorIni &ini, const QStringList &secciones, std::vector<RAliasConn> &tabla)
@@ -46,10 +52,10 @@ void LeerAliases(const TLectorIni &ini, const QStringList &secciones, std::vecto
         throw EArvelo(QStringLiteral("No se hallaron alias de conexión."));
     tabla.clear();
     tabla.reserve(static_cast<size_t>(secciones.size()));
-    for (const QString &seccion : secciones) {
+    for (qsizetype i = 0; i < secciones.size(); ++i) {
         RAliasConn &alias = tabla.emplace_back();
-        alias.AliasName = Recortar(seccion);
-        LeerAlias(ini, seccion, alias);
+        alias.AliasName = Recortar(secciones[i]);
+        LeerAlias(ini.Seccion(i), secciones[i], alias);
     }
 }
 } // namespace

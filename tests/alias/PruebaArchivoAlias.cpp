@@ -146,3 +146,14 @@ TEST_F(ArchivoAliasPrueba, UnaTuberiaOUnArchivoDemasiadoGrandeSeLeenSinAlias)
         }
     }
 }
+
+TEST_F(ArchivoAliasPrueba, UnAliasRepetidoLeeLasClavesDelPrimero)
+{
+    EXPECT_EQ(MensajeAlCargar("[Velkor7]\nDriverID=PG\nServer=uno\nDataBase=uno\n"
+                              "[Otro]\nDriverID=ORA\nDataBase=otro\n"
+                              "[ VELKOR7 ]\nDriverID=ORA\nDataBase=dos\n"),
+              QString());
+    EXPECT_EQ(nombres, QStringList({"Velkor7", "Otro", "VELKOR7"}));
+    EsperarTabla(tabla, {Alias("Velkor7", "PG", "uno", "uno"), Alias("Otro", "ORA", "otro"),
+                         Alias("VELKOR7", "PG", "uno", "uno")});
+}
