@@ -24,7 +24,8 @@ struct TNombreIni
 // Names and values are views into the text it keeps.
 class TLectorIni
 {
-    // A key and its value, as places in the text: 20 bytes, so a large file stays compact.
+    // A key and its value, as places in the text: 20 bytes, so a large file stays compact. 32 bits
+    // reach far past the largest file read.
     struct REntrada
     {
         uint32_t Clave, LargoClave, Valor, LargoValor;
