@@ -1,11 +1,19 @@
-// Reading and checking the alias file for files of growing size.
+// Reading and checking the alias file for files of growing size: the time an alias should stay
+// the same whatever the file's size. Prints the median per size, the time an alias, and each
+// size's time an alias against the smallest file's.
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
 
+#include "Medicion.h"
 #include "connection/ArchivoAlias.h"
 
 namespace {
+constexpr int kTamanos[] = {100, 1000, 10000, 30000};
+constexpr double kMilisegundosPorTamano = 400;
+constexpr int kRondasMinimas = 7;
+
 QString PrepararArchivo(const QTemporaryDir &carpeta, int aliases)
 {
     const QString ruta = carpeta.filePath(QStringLiteral("Conexiones%1.ini").arg(aliases));
@@ -20,17 +28,36 @@ QString PrepararArchivo(const QTemporaryDir &carpeta, int aliases)
     return ruta;
 }
 
-void LeerAlias(benchmark::State &estado)
+// Median milliseconds of one load, over enough rounds to fill the time given to each size.
+double MedianaCarga(const QString &ruta)
 {
-    QTemporaryDir carpeta;
-    const QString ruta = PrepararArchivo(carpeta, static_cast<int>(estado.range(0)));
     std::vector<RAliasConn> tabla;
-    for (auto _ : estado)
-        benchmark::DoNotOptimize(LeerArchivoAlias(ruta, tabla));
-    estado.SetComplexityN(estado.range(0));
+    std::vector<double> rondas;
+    double total = 0;
+    while (rondas.size() < kRondasMinimas || total < kMilisegundosPorTamano) {
+        rondas.push_back(Milisegundos([&] { LeerArchivoAlias(ruta, tabla); }));
+        total += rondas.back();
+    }
+    return Mediana(rondas);
 }
 } // namespace
 
-BENCHMARK(LeerAlias)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-
-BENCHMARK_MAIN();
+int main()
+{
+    QTemporaryDir carpeta;
+    std::printf("%8s %12s %14s %18s\n", "aliases", "carga (ms)", "por alias (us)", "frente a 100");
+    double primero = 0;
+    double menor = 1e300;
+    double mayor = 0;
+    for (const int aliases : kTamanos) {
+        const double ms = MedianaCarga(PrepararArchivo(carpeta, aliases));
+        const double porAlias = ms * 1000 / aliases;
+        if (primero == 0)
+            primero = porAlias;
+        menor = std::min(menor, porAlias);
+        mayor = std::max(mayor, porAlias);
+        std::printf("%8d %12.3f %14.2f %18.2f\n", aliases, ms, porAlias, porAlias / primero);
+    }
+    std::printf("mayor / menor tiempo por alias: %.2f (meta <= 1.5)\n", mayor / menor);
+    return 0;
+}

@@ -4,7 +4,7 @@ namespace {
 bool EsEspacio(QChar c) { return c.unicode() <= 32; }
 }
 
-QString Recortar(const QString &texto)
+QStringView Recortar(QStringView texto)
 {
     qsizetype inicio = 0;
     qsizetype fin = texto.size();
@@ -12,7 +12,13 @@ QString Recortar(const QString &texto)
         ++inicio;
     while (fin > inicio && EsEspacio(texto[fin - 1]))
         --fin;
-    return texto.mid(inicio, fin - inicio);
+    return texto.sliced(inicio, fin - inicio);
+}
+
+QString Recortar(const QString &texto)
+{
+    const QStringView recortado = Recortar(QStringView(texto));
+    return texto.mid(recortado.data() - texto.constData(), recortado.size());
 }
 
 QString Mayusculas(const QString &texto)

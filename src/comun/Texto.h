@@ -4,6 +4,7 @@
 
 // Removes the characters of code 0 to 32 at both ends, as the suite's texts are trimmed everywhere.
 QString Recortar(const QString &texto);
+QStringView Recortar(QStringView texto);
 
 // Upper case one character at a time, as the suite's texts are upper-cased: the length never
 // changes ("ß" stays, where QString::toUpper would give "SS").

@@ -1,6 +1,7 @@
 #include "connection/ArchivoAlias.h"
 
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "comun/EArvelo.h"
 #include "comun/Texto.h"
@@ -19,38 +20,62 @@ const QString kFinMensaje = QStringLiteral("Verifique su configuración.");
                   + QLatin1Char('.'));
 }
 
-QString Valor(const TLectorIni &ini, const QString &seccion, const QString &clave)
+// The keys the check reads, folded once for every alias.
+const TNombreIni kDriverID(u"DriverID");
+const TNombreIni kServer(u"Server");
+const TNombreIni kDataBase(u"DataBase");
+const TNombreIni kUserName(u"User_Name");
+const TNombreIni kPassword(u"Password");
+
+// Written into the field's own buffer: a table loaded again, as each drop-down of the alias box
+// does, allocates nothing for it.
+void Poner(QString &campo, const std::optional<QStringView> &valor)
 {
-    return Recortar(ini.LeerTexto(seccion, clave, QString()));
+    const QStringView recortado = valor ? Recortar(*valor) : QStringView();
+    campo.resize(recortado.size());
+    std::copy(recortado.begin(), recortado.end(), campo.data());
 }
 
-void LeerAlias(const TLectorIni &ini, const QString &seccion, RAliasConn &alias)
+void LeerAlias(const TLectorIni::TSeccion &seccion, const QString &nombre, RAliasConn &alias)
 {
-    if (!ini.ExisteClave(seccion, QStringLiteral("DriverID")))
-        FallarAlias(seccion, QStringLiteral("del Driver"));
-    alias.DriverID = Valor(ini, seccion, QStringLiteral("DriverID"));
-    if (ini.ExisteClave(seccion, QStringLiteral("Server")))
-        alias.Server = Valor(ini, seccion, QStringLiteral("Server"));
+    for (QString *campo : {&alias.DriverID, &alias.DataBase, &alias.User_Name, &alias.Password, &alias.Server})
+        campo->resize(0);
+    const std::optional<QStringView> driver = seccion.Valor(kDriverID);
+    if (!driver)
+        FallarAlias(nombre, QStringLiteral("del Driver"));
+    Poner(alias.DriverID, driver);
+    if (const std::optional<QStringView> servidor = seccion.Valor(kServer))
+        Poner(alias.Server, servidor);
     else if (alias.DriverID == QLatin1String("MSSQL"))
-        FallarAlias(seccion, QStringLiteral("del Servidor"));
-    if (!ini.ExisteClave(seccion, QStringLiteral("DataBase")))
-        FallarAlias(seccion, QStringLiteral("de la base de datos"));
-    alias.DataBase = Valor(ini, seccion, QStringLiteral("DataBase"));
-    alias.User_Name = Valor(ini, seccion, QStringLiteral("User_Name"));
-    alias.Password = Valor(ini, seccion, QStringLiteral("Password"));
+        FallarAlias(nombre, QStringLiteral("del Servidor"));
+    const std::optional<QStringView> base = seccion.Valor(kDataBase);
+    if (!base)
+        FallarAlias(nombre, QStringLiteral("de la base de datos"));
+    Poner(alias.DataBase, base);
+    Poner(alias.User_Name, seccion.Valor(kUserName));
+    Poner(alias.Password, seccion.Valor(kPassword));
 }
 
+// The entries of the last load are written over in place; a failure leaves the table as far as
+// this load got.
 void LeerAliases(const TLectorIni &ini, const QStringList &secciones, std::vector<RAliasConn> &tabla)
 {
     if (secciones.isEmpty())
         throw EArvelo(QStringLiteral("No se hallaron alias de conexión."));
-    tabla.clear();
     tabla.reserve(static_cast<size_t>(secciones.size()));
-    for (const QString &seccion : secciones) {
-        RAliasConn &alias = tabla.emplace_back();
-        alias.AliasName = Recortar(seccion);
-        LeerAlias(ini, seccion, alias);
+    size_t i = 0;
+    try {
+        for (; i < static_cast<size_t>(secciones.size()); ++i) {
+            if (i == tabla.size())
+                tabla.emplace_back();
+            tabla[i].AliasName = Recortar(secciones[qsizetype(i)]);
+            LeerAlias(ini.Seccion(qsizetype(i)), secciones[qsizetype(i)], tabla[i]);
+        }
+    } catch (...) {
+        tabla.resize(i + 1);
+        throw;
     }
+    tabla.resize(i);
 }
 } // namespace
 

@@ -1,10 +1,11 @@
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "comun/EArvelo.h"
+#include "comun/Entorno.h"
 #include "comun/ImprimirQt.h"
 #include "settings/Instalacion.h"
+#include "settings/TextoArchivo.h"
 
 namespace {
 // The message LeerInstalacion fails with; empty when it reads the file.
@@ -16,13 +17,6 @@ QString FalloAlLeer(const QString &ruta)
         return error.Mensaje();
     }
     return {};
-}
-
-void Escribir(const QString &ruta, const QByteArray &contenido)
-{
-    QFile archivo(ruta);
-    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-    archivo.write(contenido);
 }
 } // namespace
 
@@ -39,7 +33,7 @@ TEST(Instalacion, UnArchivoSinClaveObligatoriaNombraLaClave)
 {
     QTemporaryDir carpeta;
     const QString ruta = carpeta.filePath(QStringLiteral("instalacion.ini"));
-    Escribir(ruta, "[Instalacion]\nPasswordDefecto=clave\n");
+    EscribirArchivo(ruta, "[Instalacion]\nPasswordDefecto=clave\n");
     EXPECT_EQ(FalloAlLeer(ruta),
               QStringLiteral("Falta el valor \"FraseCifrado\" en la sección [Instalacion] del archivo de instalación \"%1\".")
                   .arg(ruta));
@@ -52,4 +46,22 @@ TEST(Instalacion, ElArchivoQueSeEntregaSeLeeEntero)
     EXPECT_EQ(instalacion.EmpresaDefecto, 9);
     EXPECT_EQ(instalacion.RaizVelkor, QStringLiteral("/opt/velkor/"));
     EXPECT_EQ(instalacion.SegundosConexion, 15);
+}
+
+TEST(Instalacion, LoQueNoEsUnArchivoRegularDentroDelLimiteSeLeeComoUnArchivoIlegible)
+{
+    QTemporaryDir carpeta;
+    const QByteArray valores = "[Instalacion]\nPasswordDefecto=clave\nFraseCifrado=frase\n";
+    const QString regular = carpeta.filePath(QStringLiteral("regular.ini"));
+    EscribirArchivo(regular, valores);
+    EXPECT_EQ(LeerInstalacion(regular).FraseCifrado, QStringLiteral("frase"));
+
+    const QString fifo = carpeta.filePath(QStringLiteral("fifo.ini"));
+    CrearFifo(fifo);
+    const QString grande = carpeta.filePath(QStringLiteral("grande.ini"));
+    CrearArchivoDisperso(grande, valores, kTamanoMaximoArchivo + 1);
+    for (const QString &ruta : {fifo, grande})
+        EXPECT_EQ(FalloAlLeer(ruta), QStringLiteral("Falta el valor \"PasswordDefecto\" en la sección [Instalacion] del "
+                                                    "archivo de instalación \"%1\".")
+                                         .arg(ruta));
 }
