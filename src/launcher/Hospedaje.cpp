@@ -66,6 +66,17 @@ void AjustarContenedor(const TCajaDesplazable *area, uint32_t ventana, QSize esp
 }
 } // namespace
 
+TPinturaRetenida::TPinturaRetenida(QWidget *ventana) : fVentana(ventana), fRetenia(!ventana->updatesEnabled())
+{
+    fVentana->setUpdatesEnabled(false);
+}
+
+TPinturaRetenida::~TPinturaRetenida()
+{
+    if (!fRetenia)
+        fVentana->setUpdatesEnabled(true);
+}
+
 bool EsVentanaHospedada(const QWidget *control) { return VentanaDe(control) != 0; }
 
 QWidget *WidgetHospedado(const TCajaDesplazable *area, uint32_t ventana)
@@ -131,9 +142,19 @@ void TFrmArvelo::CalcularAreaModulo(TCajaDesplazable *area, int32_t &alto, int32
         const QSize tamano = Plataforma::Actual().TamanoCliente(FFrmHandle);
         RectFrmModulo = {0, 0, tamano.width(), tamano.height()};
     }
-    const RAreaModulo espacio = CalcularArea(area->viewport()->size(), RectFrmModulo, mostrarEnVentana);
-    if (espacio.Marcador)
-        LblOffset->move(*espacio.Marcador);
+    // The marker sets the scroll range, and scroll bars that come or go with it change the client
+    // area: the room is the one of the client area that is there once they have settled.
+    QSize cliente = area->viewport()->size();
+    RAreaModulo espacio;
+    for (int vuelta = 0; vuelta < 4; ++vuelta) {
+        espacio = CalcularArea(cliente, RectFrmModulo, mostrarEnVentana);
+        if (!espacio.Marcador)
+            break;
+        const QSize asentado = area->MoverControl(LblOffset, *espacio.Marcador);
+        if (asentado == cliente)
+            break;
+        cliente = asentado;
+    }
     alto = espacio.Alto;
     ancho = espacio.Ancho;
 }
