@@ -51,6 +51,10 @@ void TBarraEstado::paintEvent(QPaintEvent *)
 
 void TBarraEstado::mouseDoubleClickEvent(QMouseEvent *evento)
 {
+    // The bar's double click is the left button's; the pointer may have moved on since.
+    if (evento->button() != Qt::LeftButton)
+        return;
+    fPosicionDobleClic = evento->position().toPoint();
     emit DobleClic();
     evento->accept();
 }

@@ -29,6 +29,8 @@ public:
     QString Texto(int panel) const;
     void EstablecerAncho(int panel, int ancho);
     int PanelEn(int x) const { return PanelEnPosicion(Panels, x); }
+    // Where the last double click with the left button fell, in the bar's coordinates.
+    QPoint PosicionDobleClic() const { return fPosicionDobleClic; }
 
 signals:
     void DobleClic();
@@ -36,4 +38,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *evento) override;
     void mouseDoubleClickEvent(QMouseEvent *evento) override;
+
+private:
+    QPoint fPosicionDobleClic;
 };
