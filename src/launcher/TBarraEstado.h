@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -15,6 +16,10 @@ struct RPanelEstado
 // The panel that a point at x (status-bar client coordinates) falls on, walking the panels from
 // the first and adding up their widths; -1 to the right of the last one.
 int PanelEnPosicion(const std::vector<RPanelEstado> &paneles, int x);
+
+// The font a panel draws its text with: the bar's own, narrowed by up to a fifth when the text
+// would not fit the width otherwise.
+QFont FuenteQueCabe(const QFont &fuente, const QString &texto, int ancho);
 
 class TBarraEstado : public QWidget
 {
