@@ -56,6 +56,14 @@ QWidget *TomarVentana(uint32_t ventana, QWidget *contenido)
     contenedor->resize(tamano);
     return contenedor;
 }
+// Whether the module's window is shown now: taken in, it stays as it was.
+bool Mostrada(uint32_t ventana)
+{
+    if (const QWidget *propio = QWidget::find(ventana))
+        return !propio->window()->isHidden();
+    return Plataforma::Actual().VentanaMostrada(ventana);
+}
+
 // A window of another connection lives in a container that sets its size: the container takes
 // the room the module was told, as the module itself does with its window.
 void AjustarContenedor(const TCajaDesplazable *area, uint32_t ventana, QSize espacio)
@@ -194,10 +202,16 @@ void TFrmArvelo::IncrustarFormulario(uint32_t ventana, TCajaDesplazable *area)
     RectFrmModulo = {0, 0, tamano.width(), tamano.height()};
     // No thread input to attach: X11 keeps one input focus per display, and clicks on the hosted
     // window hand it over explicitly (see EnfocarHospedado).
+    const bool mostrada = Mostrada(ventana);
     QWidget *hospedado = TomarVentana(ventana, area->Contenido());
     // No keyboard-cue state to reset: X11 has no such window state.
-    hospedado->show();
-    hospedado->repaint();
+    if (mostrada) {
+        hospedado->show();
+        hospedado->repaint();
+    } else {
+        // Taken in all the same, and left hidden, as re-parenting leaves it.
+        hospedado->winId();
+    }
     UbicarFormulario(ventana, area);
 }
 
