@@ -56,6 +56,14 @@ QWidget *TomarVentana(uint32_t ventana, QWidget *contenido)
     contenedor->resize(tamano);
     return contenedor;
 }
+// Whether the module's window is shown now: taken in, it stays as it was.
+bool Mostrada(uint32_t ventana)
+{
+    if (const QWidget *propio = QWidget::find(ventana))
+        return !propio->window()->isHidden();
+    return Plataforma::Actual().VentanaMostrada(ventana);
+}
+
 // A window of another connection lives in a container that sets its size: the container takes
 // the room the module was told, as the module itself does with its window.
 void AjustarContenedor(const TCajaDesplazable *area, uint32_t ventana, QSize espacio)
@@ -65,6 +73,17 @@ void AjustarContenedor(const TCajaDesplazable *area, uint32_t ventana, QSize esp
         hospedado->resize(espacio);
 }
 } // namespace
+
+TPinturaRetenida::TPinturaRetenida(QWidget *ventana) : fVentana(ventana), fRetenia(!ventana->updatesEnabled())
+{
+    fVentana->setUpdatesEnabled(false);
+}
+
+TPinturaRetenida::~TPinturaRetenida()
+{
+    if (!fRetenia)
+        fVentana->setUpdatesEnabled(true);
+}
 
 bool EsVentanaHospedada(const QWidget *control) { return VentanaDe(control) != 0; }
 
@@ -131,9 +150,19 @@ void TFrmArvelo::CalcularAreaModulo(TCajaDesplazable *area, int32_t &alto, int32
         const QSize tamano = Plataforma::Actual().TamanoCliente(FFrmHandle);
         RectFrmModulo = {0, 0, tamano.width(), tamano.height()};
     }
-    const RAreaModulo espacio = CalcularArea(area->viewport()->size(), RectFrmModulo, mostrarEnVentana);
-    if (espacio.Marcador)
-        LblOffset->move(*espacio.Marcador);
+    // The marker sets the scroll range, and scroll bars that come or go with it change the client
+    // area: the room is the one of the client area that is there once they have settled.
+    QSize cliente = area->viewport()->size();
+    RAreaModulo espacio;
+    for (int vuelta = 0; vuelta < 4; ++vuelta) {
+        espacio = CalcularArea(cliente, RectFrmModulo, mostrarEnVentana);
+        if (!espacio.Marcador)
+            break;
+        const QSize asentado = area->MoverControl(LblOffset, *espacio.Marcador);
+        if (asentado == cliente)
+            break;
+        cliente = asentado;
+    }
     alto = espacio.Alto;
     ancho = espacio.Ancho;
 }
@@ -173,10 +202,16 @@ void TFrmArvelo::IncrustarFormulario(uint32_t ventana, TCajaDesplazable *area)
     RectFrmModulo = {0, 0, tamano.width(), tamano.height()};
     // No thread input to attach: X11 keeps one input focus per display, and clicks on the hosted
     // window hand it over explicitly (see EnfocarHospedado).
+    const bool mostrada = Mostrada(ventana);
     QWidget *hospedado = TomarVentana(ventana, area->Contenido());
     // No keyboard-cue state to reset: X11 has no such window state.
-    hospedado->show();
-    hospedado->repaint();
+    if (mostrada) {
+        hospedado->show();
+        hospedado->repaint();
+    } else {
+        // Taken in all the same, and left hidden, as re-parenting leaves it.
+        hospedado->winId();
+    }
     UbicarFormulario(ventana, area);
 }
 

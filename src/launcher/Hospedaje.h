@@ -11,3 +11,18 @@ bool EsVentanaHospedada(const QWidget *control);
 QWidget *WidgetHospedado(const TCajaDesplazable *area, uint32_t ventana);
 // Gives the hosted window the keyboard focus.
 void EnfocarHospedado(QWidget *hospedado);
+
+// Holds back a top-level window's repaints while it passes through sizes that last a moment, and
+// paints it once, as it stands, when it goes.
+class TPinturaRetenida
+{
+public:
+    explicit TPinturaRetenida(QWidget *ventana);
+    ~TPinturaRetenida();
+    TPinturaRetenida(const TPinturaRetenida &) = delete;
+    TPinturaRetenida &operator=(const TPinturaRetenida &) = delete;
+
+private:
+    QWidget *fVentana;
+    bool fRetenia;
+};

@@ -1,5 +1,6 @@
 #include "launcher/TBarraEstado.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -15,6 +16,24 @@ int PanelEnPosicion(const std::vector<RPanelEstado> &paneles, int x)
             return static_cast<int>(i);
     }
     return -1;
+}
+
+QFont FuenteQueCabe(const QFont &fuente, const QString &texto, int ancho)
+{
+    // The panel widths were laid out for Tahoma's widths on Windows, which the shipped Tahoma
+    // passes by a few per cent: such a text is drawn that much narrower. A text far too long for
+    // its panel is cut, as there.
+    constexpr int kEstrechoMinimo = 80;
+    const int natural = QFontMetrics(fuente).horizontalAdvance(texto);
+    if (natural <= ancho || ancho <= 0)
+        return fuente;
+    QFont estrecha = fuente;
+    for (int estrecho = 100 * ancho / natural; estrecho >= kEstrechoMinimo; --estrecho) {
+        estrecha.setStretch(estrecho);
+        if (QFontMetrics(estrecha).horizontalAdvance(texto) <= ancho)
+            return estrecha;
+    }
+    return fuente;
 }
 
 TBarraEstado::TBarraEstado(QWidget *parent) : QWidget(parent) {}
@@ -44,13 +63,21 @@ void TBarraEstado::paintEvent(QPaintEvent *)
         if (marco.width() <= 0)
             continue;
         qDrawShadePanel(&pintor, marco, palette(), true, 1);
-        pintor.drawText(marco.adjusted(2, 0, -2, 0), static_cast<int>(panel.Alineacion | Qt::AlignVCenter),
-                        panel.Texto);
+        // Inside the one-pixel edge; text on the left keeps two pixels from it.
+        QRect texto = marco.adjusted(1, 0, -1, 0);
+        if (panel.Alineacion & Qt::AlignLeft)
+            texto.setLeft(texto.left() + 2);
+        pintor.setFont(FuenteQueCabe(font(), panel.Texto, texto.width()));
+        pintor.drawText(texto, static_cast<int>(panel.Alineacion | Qt::AlignVCenter), panel.Texto);
     }
 }
 
 void TBarraEstado::mouseDoubleClickEvent(QMouseEvent *evento)
 {
+    // The bar's double click is the left button's; the pointer may have moved on since.
+    if (evento->button() != Qt::LeftButton)
+        return;
+    fPosicionDobleClic = evento->position().toPoint();
     emit DobleClic();
     evento->accept();
 }

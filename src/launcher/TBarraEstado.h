@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -16,6 +17,10 @@ struct RPanelEstado
 // the first and adding up their widths; -1 to the right of the last one.
 int PanelEnPosicion(const std::vector<RPanelEstado> &paneles, int x);
 
+// The font a panel draws its text with: the bar's own, narrowed by up to a fifth when the text
+// would not fit the width otherwise.
+QFont FuenteQueCabe(const QFont &fuente, const QString &texto, int ancho);
+
 class TBarraEstado : public QWidget
 {
     Q_OBJECT
@@ -29,6 +34,8 @@ public:
     QString Texto(int panel) const;
     void EstablecerAncho(int panel, int ancho);
     int PanelEn(int x) const { return PanelEnPosicion(Panels, x); }
+    // Where the last double click with the left button fell, in the bar's coordinates.
+    QPoint PosicionDobleClic() const { return fPosicionDobleClic; }
 
 signals:
     void DobleClic();
@@ -36,4 +43,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *evento) override;
     void mouseDoubleClickEvent(QMouseEvent *evento) override;
+
+private:
+    QPoint fPosicionDobleClic;
 };

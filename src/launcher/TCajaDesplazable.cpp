@@ -7,8 +7,7 @@
 
 namespace {
 // Keeps the scroll range in step with the area's controls: every child that moves, changes size,
-// shows or hides recomputes it. It also tells the area's own size changes apart from the
-// viewport's: scroll bars that come and go resize the viewport alone.
+// shows or hides recomputes it.
 class TVigiaRango : public QObject
 {
 public:
@@ -21,16 +20,11 @@ public:
             static_cast<QChildEvent *>(evento)->child()->installEventFilter(this);
             break;
         case QEvent::Resize:
-            if (objeto == fCaja->viewport())
-                AnunciarTamano();
-            else if (objeto != fCaja->Contenido())
-                fCaja->AjustarRango();
-            break;
         case QEvent::ChildRemoved:
         case QEvent::Move:
         case QEvent::Show:
         case QEvent::Hide:
-            if (objeto != fCaja->Contenido() && objeto != fCaja->viewport())
+            if (objeto != fCaja->Contenido())
                 fCaja->AjustarRango();
             break;
         default:
@@ -40,17 +34,7 @@ public:
     }
 
 private:
-    // The viewport follows every size change of the box, so its resize is where one shows.
-    void AnunciarTamano()
-    {
-        if (fCaja->size() == fAnunciado)
-            return;
-        fAnunciado = fCaja->size();
-        emit fCaja->Redimensionada();
-    }
-
     TCajaDesplazable *fCaja;
-    QSize fAnunciado;
 };
 } // namespace
 
@@ -61,29 +45,84 @@ TCajaDesplazable::TCajaDesplazable(QWidget *parent) : QScrollArea(parent)
     // The controls keep their places; the content grows to hold them, which sets the range.
     setWidgetResizable(false);
     contenido->setAutoFillBackground(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *vigia = new TVigiaRango(this);
     contenido->installEventFilter(vigia);
-    viewport()->installEventFilter(vigia);
 }
 
 QWidget *TCajaDesplazable::Contenido() const { return widget(); }
 
-void TCajaDesplazable::AjustarRango()
+QSize TCajaDesplazable::Extension() const
 {
     // A hosted window belongs to the module, not to the area: it does not widen the range.
-    QSize extension = viewport()->size();
+    QSize extension;
     for (QObject *hijo : Contenido()->children()) {
         auto *control = qobject_cast<QWidget *>(hijo);
         if (control && !control->isHidden() && !EsVentanaHospedada(control))
             extension = extension.expandedTo(QSize(control->geometry().right() + 1, control->geometry().bottom() + 1));
     }
-    if (Contenido()->size() != extension)
-        Contenido()->resize(extension);
+    return extension;
+}
+
+bool TCajaDesplazable::PonerBarras(QSize extension)
+{
+    // As on Windows, a bar comes when the range passes the client area as it is now and goes when
+    // the range fits in it: a bar that came stays while the range passes the smaller client area
+    // it leaves, so the bars settle instead of coming and going with every new range.
+    const auto poner = [](Qt::ScrollBarPolicy actual, bool hace, auto &&cambiar) {
+        const Qt::ScrollBarPolicy politica = hace ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (actual == politica)
+            return false;
+        cambiar(politica);
+        return true;
+    };
+    bool cambio = poner(horizontalScrollBarPolicy(), extension.width() > viewport()->width(),
+                        [this](Qt::ScrollBarPolicy p) { setHorizontalScrollBarPolicy(p); });
+    cambio |= poner(verticalScrollBarPolicy(), extension.height() > viewport()->height(),
+                    [this](Qt::ScrollBarPolicy p) { setVerticalScrollBarPolicy(p); });
+    return cambio;
+}
+
+void TCajaDesplazable::AjustarRango()
+{
+    // A bar that comes or goes resizes the viewport, which lands here again.
+    if (fAjustando)
+        return;
+    fAjustando = true;
+    const QSize extension = Extension();
+    // Each bar that comes only makes the client area smaller, so a few rounds settle both.
+    for (int vuelta = 0; vuelta < 4 && PonerBarras(extension); ++vuelta) {
+    }
+    const QSize contenido = extension.expandedTo(viewport()->size());
+    if (Contenido()->size() != contenido)
+        Contenido()->resize(contenido);
+    fAjustando = false;
+    AnunciarCliente();
+}
+
+QSize TCajaDesplazable::MoverControl(QWidget *control, QPoint posicion)
+{
+    fCallado = true;
+    control->move(posicion);
+    AjustarRango();
+    fCallado = false;
+    fAnunciado = viewport()->size();
+    return fAnunciado;
+}
+
+void TCajaDesplazable::AnunciarCliente()
+{
+    if (fCallado || viewport()->size() == fAnunciado)
+        return;
+    fAnunciado = viewport()->size();
+    emit Redimensionada();
 }
 
 void TCajaDesplazable::resizeEvent(QResizeEvent *evento)
 {
-    // A scroll area gets the viewport's size changes here.
+    // A scroll area gets the viewport's size changes here: the box's own and those of scroll
+    // bars that come or go.
     QScrollArea::resizeEvent(evento);
     AjustarRango();
 }

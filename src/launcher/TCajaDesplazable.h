@@ -12,12 +12,25 @@ public:
     explicit TCajaDesplazable(QWidget *parent = nullptr);
 
     QWidget *Contenido() const;
-    // Recomputes the scroll range from the children's extents.
+    // Recomputes the scroll range from the children's extents; the scroll bars follow it.
     void AjustarRango();
+    // Moves a control of the area and gives the client size that results, scroll bars that came
+    // or went with the new range included. That size is not announced: the caller works for it.
+    QSize MoverControl(QWidget *control, QPoint posicion);
 
 signals:
+    // The client size changed: the box itself, or only its scroll bars coming or going.
     void Redimensionada();
 
 protected:
     void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    QSize Extension() const;
+    bool PonerBarras(QSize extension);
+    void AnunciarCliente();
+
+    bool fAjustando = false;
+    bool fCallado = false;
+    QSize fAnunciado;
 };

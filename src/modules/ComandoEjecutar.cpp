@@ -139,7 +139,10 @@ void TFrmArvelo::IniciarModulo(const QString &programa, const QString &alias, co
                                                CbxAlias->currentText(), EdtServidor->text(), EdtUsuario->text(),
                                                password, EdtCodEmpr->text() + PermEjecTexto(), EdtParAdic->text(),
                                                version + QLatin1Char(';') + fecha});
-    MostrarInfoEjecucion(cbxQMOD->currentText(), version);
+    // The window passes through the run-information state, the room and the hosting: it is
+    // painted once, as it ends.
+    const TPinturaRetenida pintura(this);
+    MostrarInfoEjecucion(ParteArchivo(programa), version);
     AjustarTamanoModulo(SbxFrmQMOD);
     if (MniShowFrmEmb->isChecked())
         MostrarFormulario(FFrmHandle);

@@ -1,4 +1,3 @@
-#include <QCursor>
 #include <QInputDialog>
 
 #include "comun/EArvelo.h"
@@ -25,8 +24,7 @@ QString TFrmArvelo::PermEjecTexto() const { return TextoPermisos(fPermEjec); }
 
 void TFrmArvelo::SbMainDblClick(QObject *)
 {
-    const QPoint punto = SbMain->mapFromGlobal(QCursor::pos());
-    if (SbMain->PanelEn(punto.x()) != kPanelPermisos)
+    if (SbMain->PanelEn(SbMain->PosicionDobleClic().x()) != kPanelPermisos)
         return;
     const QString actual = PermEjecTexto();
     bool aceptado = false;

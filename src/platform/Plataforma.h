@@ -82,6 +82,9 @@ public:
     virtual int32_t GrosorBarraTareas() const = 0;
     // The size of a window's client area; empty when the window is gone.
     virtual QSize TamanoCliente(uint32_t ventana) const = 0;
+    // Whether a window is shown: mapped, or kept unmapped inside a window manager's frame (an
+    // iconified window). A window that is gone is not.
+    virtual bool VentanaMostrada(uint32_t ventana) const = 0;
     // Gives a viewable window the keyboard focus; a window that is gone or not viewable is left alone.
     virtual void EnfocarVentana(uint32_t ventana) = 0;
     virtual uint32_t VentanaConFoco() const = 0;
@@ -96,6 +99,7 @@ public:
     virtual uint32_t CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio = 0,
                                         const QString &tipo = {}) = 0;
     virtual void DestruirVentanaPrueba(uint32_t ventana) = 0;
+    virtual void OcultarVentanaPrueba(uint32_t ventana) = 0;
     // Waits until a top-level window of the process is mapped; false when the time runs out first.
     virtual bool EsperarVentanaDeProceso(qint64 proceso, int milisegundos) = 0;
 };

@@ -43,6 +43,9 @@ extern "C" uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *proto
 extern "C" void CambiarTamano(int32_t alto, int32_t ancho)
 {
     Registrar({QStringLiteral("CambiarTamano"), QString::number(alto), QString::number(ancho)});
+    // A module takes the room it is told, as the suite's modules do.
+    if (ventana)
+        ventana->resize(ancho, alto);
 }
 
 extern "C" void VlmUnLoadDll(void)

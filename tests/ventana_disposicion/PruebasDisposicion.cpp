@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
+#include <vector>
 
 #include "comun/Mensajes.h"
 #include "comun/SuitePrueba.h"
@@ -27,9 +29,33 @@ namespace {
 class TEntornoDisposicion : public ::testing::Environment
 {
 public:
-    void SetUp() override { TSuitePrueba::Preparar(); }
+    void SetUp() override
+    {
+        TSuitePrueba::Preparar();
+        // The layout is looked at with the font the launcher ships and sets.
+        TFrmArvelo::PrepararAplicacion();
+    }
 };
 const auto *const kEntorno = ::testing::AddGlobalTestEnvironment(new TEntornoDisposicion);
+
+// The runs of inked columns inside a status-bar panel's frame, each as its first and last column:
+// the letters of a text, where they stand apart.
+std::vector<std::pair<int, int>> TintaDelPanel(const QImage &barra, int inicio, int ancho)
+{
+    std::vector<std::pair<int, int>> tramos;
+    for (int x = inicio + 1; x < inicio + ancho - 3; ++x) {
+        bool tinta = false;
+        for (int y = 4; y < barra.height() - 2 && !tinta; ++y)
+            tinta = qGray(barra.pixel(x, y)) < 80;
+        if (!tinta)
+            continue;
+        if (!tramos.empty() && tramos.back().second == x - 1)
+            tramos.back().second = x;
+        else
+            tramos.emplace_back(x, x);
+    }
+    return tramos;
+}
 
 enum class EAncla { Izquierda, Derecha, Estira };
 
@@ -214,6 +240,38 @@ TEST_F(Disposicion, LaBarraDeEstadoReparteSusPanelesYSabeCualSePulsa)
     }
     EXPECT_EQ(V().SbMain->Panels[4].Alineacion & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_EQ(V().SbMain->Panels[1].Alineacion & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+// Panel texts are drawn whole inside their frames: every letter of the permission texts shows,
+// and the centred text keeps a margin on both sides, where a text cut by its panel has none.
+TEST_F(Disposicion, LosTextosDeLaBarraCabenEnSusPaneles)
+{
+    const struct
+    {
+        int Panel;
+        const char *Texto;
+        size_t Letras; // 0: not counted
+    } casos[] = {{5, "Powered By Lumeria", 0}, {3, "DSSSSSSSSS", 10}, {3, "DSNSNSNSNS", 10}, {3, "DNNNNNNNNN", 10}};
+    TBarraEstado *barra = V().SbMain;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.Texto);
+        barra->EstablecerTexto(caso.Panel, QString::fromLatin1(caso.Texto));
+        int inicio = 0;
+        for (int panel = 0; panel < caso.Panel; ++panel)
+            inicio += barra->Panels[static_cast<size_t>(panel)].Ancho;
+        const int ancho = barra->Panels[static_cast<size_t>(caso.Panel)].Ancho;
+        const auto tramos = TintaDelPanel(barra->grab().toImage(), inicio, ancho);
+        ASSERT_FALSE(tramos.empty());
+        if (caso.Letras) {
+            EXPECT_EQ(tramos.size(), caso.Letras);
+        } else {
+            const int izquierda = tramos.front().first - (inicio + 1);
+            const int derecha = inicio + ancho - 4 - tramos.back().second;
+            EXPECT_GE(izquierda, 1);
+            EXPECT_GE(derecha, 1);
+            EXPECT_LE(std::abs(izquierda - derecha), 1);
+        }
+    }
 }
 
 TEST_F(Disposicion, OrdenDeTabulacion)

@@ -6,6 +6,9 @@
 #include <QCryptographicHash>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 #include "comun/ImprimirQt.h"
 #include "comun/Mensajes.h"
 #include "comun/SuitePrueba.h"
+#include "launcher/AreaModulo.h"
 #include "launcher/TCajaDesplazable.h"
 #include "launcher/TComboAlias.h"
 #include "launcher/TFrmArvelo.h"
@@ -295,3 +299,86 @@ TEST_P(CerrarSinDescarga, LaVentanaDelModuloNoSobreviveASuBiblioteca)
 
 INSTANTIATE_TEST_SUITE_P(HospedadaOAparte, CerrarSinDescarga, ::testing::Bool(),
                          [](const auto &info) { return std::string(info.param ? "hospedada" : "aparte"); });
+
+// The module's last room is the one of the hosting area's client area as it stays, scroll bars
+// included, and the module's window, taking that room, ends 8 pixels inside what is visible on the
+// right and below, as far as the area is larger than what the module was captured at.
+TEST_F(Ejecutar, ElModuloTomaElSitioDelAreaVisibleQueQueda)
+{
+    const QString programa = TSuitePrueba::Preparar().Raiz() + QStringLiteral("GGen/bin1/XGNPRUEBA.qmod");
+    RVentanaAbierta abierta = AbrirVentana({programa, " ", "Demo", " ", "USR6"});
+    TFrmArvelo &v = *abierta.Ventana;
+    ASSERT_TRUE(v.MniShowFrmEmb->isChecked());
+    EXPECT_TRUE(Pulsar(v).isEmpty());
+    // The strip shows the program as the run found it, not the box's text with its folder.
+    EXPECT_EQ(v.LblCodProg->text(), "XGNPRUEBA.qmod");
+    auto *hospedada = v.SbxFrmQMOD->findChild<QWidget *>(QStringLiteral("FrmPrueba"));
+    ASSERT_TRUE(hospedada);
+
+    const auto comprobar = [&](bool anchoDentro, bool altoDentro) {
+        QTest::qWait(100);
+        const QList<QStringList> llamadas = Llamadas();
+        ASSERT_FALSE(llamadas.isEmpty());
+        ASSERT_EQ(llamadas.back().value(0), "CambiarTamano");
+        const QWidget *visible = v.SbxFrmQMOD->viewport();
+        const RAreaModulo formula = CalcularArea(visible->size(), v.RectFrmModulo, true);
+        EXPECT_EQ(llamadas.back().value(1).toInt(), formula.Alto);
+        EXPECT_EQ(llamadas.back().value(2).toInt(), formula.Ancho);
+        const QRect enLoVisible(hospedada->mapTo(visible, QPoint(0, 0)), hospedada->size());
+        EXPECT_EQ(enLoVisible, QRect(8, 8, formula.Ancho, formula.Alto));
+        if (anchoDentro)
+            EXPECT_EQ(visible->width() - (enLoVisible.right() + 1), 8);
+        if (altoDentro)
+            EXPECT_EQ(visible->height() - (enLoVisible.bottom() + 1), 8);
+    };
+    {
+        SCOPED_TRACE("tras la corrida");
+        comprobar(true, true);
+    }
+    // Wider and lower: the module keeps the height it was captured at, and the area scrolls.
+    v.resize(1000, 700);
+    {
+        SCOPED_TRACE("tras 1000 x 700");
+        comprobar(true, false);
+    }
+    v.close();
+}
+
+namespace {
+// What the display shows of the window now.
+QImage Pantalla(const TFrmArvelo &v)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(v.winId()).toImage();
+}
+
+// The window as the display shows it after the run, and as it shows it once it is painted whole
+// again: a part left from a state that lasted a moment shows as a difference.
+void EsperarPantallaFinal(TFrmArvelo &v, const char *nombre)
+{
+    QTest::qWait(100);
+    const QImage tras = Pantalla(v);
+    v.repaint();
+    QTest::qWait(100);
+    const QImage repintada = Pantalla(v);
+    if (!qEnvironmentVariableIsEmpty("ARVELO_CAPTURAS"))
+        tras.save(qEnvironmentVariable("ARVELO_CAPTURAS") + QLatin1Char('/') + QLatin1String(nombre) + ".png");
+    EXPECT_EQ(tras, repintada);
+}
+} // namespace
+
+// The run goes through the run-information state, the room and the hosting painted once: the
+// module is told only the room of the area it ends in, and the screen is the final one.
+TEST_F(Ejecutar, LaCorridaTerminaConElSitioYLaPantallaDelAreaFinal)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo", " ", "USR7"});
+    TFrmArvelo &v = *abierta.Ventana;
+    ASSERT_TRUE(v.MniShowFrmEmb->isChecked());
+    EXPECT_TRUE(Pulsar(v).isEmpty());
+    EsperarPantallaFinal(v, "hospedada");
+    const QList<QStringList> llamadas = Llamadas();
+    ASSERT_GE(llamadas.size(), 2);
+    const RAreaModulo formula = CalcularArea(v.SbxFrmQMOD->viewport()->size(), v.RectFrmModulo, true);
+    for (const QStringList &llamada : llamadas.mid(1))
+        EXPECT_EQ(llamada, (QStringList{"CambiarTamano", QString::number(formula.Alto), QString::number(formula.Ancho)}));
+    v.close();
+}

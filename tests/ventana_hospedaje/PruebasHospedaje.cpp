@@ -163,6 +163,29 @@ TEST_F(Hospedaje, UnaVentanaDeOtraConexionQuedaEnElAreaYTomaElTeclado)
     EXPECT_EQ(Plataforma::Actual().VentanaConFoco(), modulo);
 }
 
+// Re-parenting leaves a hidden window hidden: the one the search finds, and a widget of the process.
+TEST_F(Hospedaje, UnaVentanaOcultaSigueOcultaAlHospedarse)
+{
+    TVentanasPrueba ventanas;
+    const uint32_t modulo = ventanas.Crear("TFrmNmPrueba");
+    Plataforma::Actual().OcultarVentanaPrueba(modulo);
+    ASSERT_FALSE(Plataforma::Actual().VentanaMostrada(modulo));
+    V().MostrarFormulario(0);
+    EXPECT_EQ(V().HdlFrmModulo, modulo);
+    QTest::qWait(50);
+    EXPECT_FALSE(Plataforma::Actual().VentanaMostrada(modulo));
+    EXPECT_EQ(V().RectFrmModulo, (RRectangulo{0, 0, 300, 200}));
+
+    SetUp();
+    auto *propio = new QWidget;
+    propio->resize(200, 100);
+    const auto id = static_cast<uint32_t>(propio->winId());
+    V().MostrarFormulario(id);
+    EXPECT_EQ(propio->parentWidget(), V().SbxFrmQMOD->Contenido());
+    EXPECT_TRUE(propio->isHidden());
+    EXPECT_FALSE(Plataforma::Actual().VentanaMostrada(id));
+}
+
 TEST_F(Hospedaje, UnWidgetDelProcesoSeReubicaYRecibeLasTeclas)
 {
     auto *modulo = new QWidget;

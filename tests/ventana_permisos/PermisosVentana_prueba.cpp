@@ -71,13 +71,15 @@ protected:
 
     TFrmArvelo &Ventana() { return *fAbierta.Ventana; }
 
-    // A double click at x of the status bar, with the pointer there as the handler reads it.
-    RDialogos DobleClic(int x, const std::optional<QString> &respuesta)
+    // A double click at x of the status bar with a button, the pointer having moved on to
+    // xPuntero by the time the handler runs (there itself when none is given).
+    RDialogos DobleClic(int x, const std::optional<QString> &respuesta, std::optional<int> xPuntero = {},
+                        Qt::MouseButton boton = Qt::LeftButton)
     {
         TBarraEstado *barra = Ventana().SbMain;
         const QPoint punto(x, barra->height() / 2);
-        QCursor::setPos(barra->mapToGlobal(punto));
-        return Responder([&] { QTest::mouseDClick(barra, Qt::LeftButton, {}, punto); }, respuesta);
+        QCursor::setPos(barra->mapToGlobal(QPoint(xPuntero.value_or(x), punto.y())));
+        return Responder([&] { QTest::mouseDClick(barra, boton, {}, punto); }, respuesta);
     }
 
     int InicioPanel(int panel) const
@@ -129,6 +131,18 @@ TEST_F(PermisosVentana, OtroPanelOFueraDeLosPanelesNoPideNada)
     ASSERT_LT(fuera, Ventana().SbMain->width());
     for (int x : {1, InicioPanel(1) + 1, InicioPanel(4) + 1, fuera})
         EXPECT_EQ(DobleClic(x, QStringLiteral("ANNNNNNNNN")).Entradas, 0) << x;
+    EXPECT_EQ(Ventana().SbMain->Texto(3), "CNSNSNSNSN");
+}
+
+// The double click's own position tells the panel, wherever the pointer is when it is handled;
+// only the left button's double click counts.
+TEST_F(PermisosVentana, CuentaDondeFueElDobleClicYSoloConElBotonIzquierdo)
+{
+    const int permisos = InicioPanel(3) + 1;
+    EXPECT_EQ(DobleClic(permisos, std::nullopt, 1).Entradas, 1);
+    EXPECT_EQ(DobleClic(1, QStringLiteral("ANNNNNNNNN"), permisos).Entradas, 0);
+    for (const Qt::MouseButton boton : {Qt::RightButton, Qt::MiddleButton})
+        EXPECT_EQ(DobleClic(permisos, QStringLiteral("ANNNNNNNNN"), {}, boton).Entradas, 0) << boton;
     EXPECT_EQ(Ventana().SbMain->Texto(3), "CNSNSNSNSN");
 }
 

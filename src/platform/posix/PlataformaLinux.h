@@ -34,6 +34,7 @@ public:
     RDatosVentana DatosVentana(uint32_t ventana) const override;
     int32_t GrosorBarraTareas() const override;
     QSize TamanoCliente(uint32_t ventana) const override;
+    bool VentanaMostrada(uint32_t ventana) const override;
     void EnfocarVentana(uint32_t ventana) override;
     uint32_t VentanaConFoco() const override;
     bool EsCambioDeMarco(const void *evento) const override;
@@ -41,5 +42,6 @@ public:
     uint32_t CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio,
                                 const QString &tipo) override;
     void DestruirVentanaPrueba(uint32_t ventana) override;
+    void OcultarVentanaPrueba(uint32_t ventana) override;
     bool EsperarVentanaDeProceso(qint64 proceso, int milisegundos) override;
 };

@@ -91,6 +91,22 @@ xcb_window_t ClienteDe(xcb_connection_t *conexion, xcb_window_t ventana, int pro
     return ventana;
 }
 
+// Whether a window sits inside a window manager's frame: a root's child without a class of its
+// own, a level or two above it.
+bool EstaEnMarco(xcb_connection_t *conexion, xcb_window_t ventana)
+{
+    xcb_window_t actual = ventana;
+    for (int nivel = 0; nivel < 3; ++nivel) {
+        auto arbol = Tomar(xcb_query_tree_reply(conexion, xcb_query_tree(conexion, actual), nullptr));
+        if (!arbol)
+            return false;
+        if (arbol->parent == arbol->root)
+            return actual != ventana && !TieneClase(conexion, actual);
+        actual = arbol->parent;
+    }
+    return false;
+}
+
 // Every top-level window in stacking order, bottom first, hidden ones included: the root's
 // children, each taken as the client inside it when a window manager framed it.
 std::vector<uint32_t> NivelSuperior(xcb_connection_t *conexion)
@@ -218,6 +234,16 @@ QSize PlataformaLinux::TamanoCliente(uint32_t ventana) const
     return geometria ? geometria->size() : QSize(0, 0);
 }
 
+bool PlataformaLinux::VentanaMostrada(uint32_t ventana) const
+{
+    xcb_connection_t *conexion = ConexionQt();
+    auto atributos =
+        Tomar(xcb_get_window_attributes_reply(conexion, xcb_get_window_attributes(conexion, ventana), nullptr));
+    if (!atributos)
+        return false;
+    return atributos->map_state != XCB_MAP_STATE_UNMAPPED || EstaEnMarco(conexion, ventana);
+}
+
 void PlataformaLinux::EnfocarVentana(uint32_t ventana)
 {
     xcb_connection_t *conexion = ConexionQt();
@@ -290,6 +316,13 @@ void PlataformaLinux::DestruirVentanaPrueba(uint32_t ventana)
 {
     xcb_connection_t *conexion = ConexionPruebas();
     xcb_destroy_window(conexion, ventana);
+    Sincronizar(conexion);
+}
+
+void PlataformaLinux::OcultarVentanaPrueba(uint32_t ventana)
+{
+    xcb_connection_t *conexion = ConexionPruebas();
+    xcb_unmap_window(conexion, ventana);
     Sincronizar(conexion);
 }
 
