@@ -326,10 +326,12 @@ TEST_F(Ejecutar, ElModuloTomaElSitioDelAreaVisibleQueQueda)
         EXPECT_EQ(llamadas.back().value(2).toInt(), formula.Ancho);
         const QRect enLoVisible(hospedada->mapTo(visible, QPoint(0, 0)), hospedada->size());
         EXPECT_EQ(enLoVisible, QRect(8, 8, formula.Ancho, formula.Alto));
-        if (anchoDentro)
+        if (anchoDentro) {
             EXPECT_EQ(visible->width() - (enLoVisible.right() + 1), 8);
-        if (altoDentro)
+        }
+        if (altoDentro) {
             EXPECT_EQ(visible->height() - (enLoVisible.bottom() + 1), 8);
+        }
     };
     {
         SCOPED_TRACE("tras la corrida");
