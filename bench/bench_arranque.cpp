@@ -1,6 +1,7 @@
-// Start-up time of the launcher against a bare Qt Widgets window: each program is started until
-// its first top-level window is mapped, alternately, and the median times and their ratio are
-// printed. Goal: a ratio of at most 1.3.
+// Start-up time of the launcher against its floor (its own window laid out, with the same font and
+// texts and nothing else) and against a bare Qt Widgets window: each program is started until its
+// first top-level window is mapped, in turns, and the medians and the ratios launcher / floor and
+// floor / bare are printed. Goal: launcher / floor at most 1.05.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@
 #include "platform/Plataforma.h"
 
 namespace {
-constexpr int kVueltas = 15;
+constexpr int kVueltas = 40;
 constexpr int kEsperaMaxima = 20000;
 
 // Milliseconds from starting the program until its window is on the screen; -1 when it never is.
@@ -72,20 +73,25 @@ int main(int argc, char **argv)
     QTemporaryDir suite;
     const QProcessEnvironment entorno = EntornoDeSuite(suite.path(), bin);
 
-    std::vector<double> lanzador, vacia;
+    std::vector<double> lanzador, piso, vacia;
     for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
         const double l = Arrancar(bin + QStringLiteral("/Arvelo"), entorno);
+        const double p = Arrancar(bin + QStringLiteral("/ventana_piso"), entorno);
         const double v = Arrancar(bin + QStringLiteral("/ventana_vacia"), entorno);
-        if (l < 0 || v < 0) {
+        if (l < 0 || p < 0 || v < 0) {
             std::fprintf(stderr, "Una de las ventanas no llegó a verse.\n");
             return 1;
         }
         lanzador.push_back(l);
+        piso.push_back(p);
         vacia.push_back(v);
     }
     const double medianaLanzador = Mediana(lanzador);
+    const double medianaPiso = Mediana(piso);
     const double medianaVacia = Mediana(vacia);
-    std::printf("Arvelo: %.1f ms, ventana vacía: %.1f ms (medianas de %d), proporción %.2f (objetivo <= 1.30)\n",
-                medianaLanzador, medianaVacia, kVueltas, medianaLanzador / medianaVacia);
+    std::printf("Arvelo: %.1f ms, piso (su ventana sola): %.1f ms, ventana vacía: %.1f ms (medianas de %d)\n",
+                medianaLanzador, medianaPiso, medianaVacia, kVueltas);
+    std::printf("Arvelo / piso: %.3f (objetivo <= 1.05)\n", medianaLanzador / medianaPiso);
+    std::printf("piso / ventana vacía: %.3f\n", medianaPiso / medianaVacia);
     return 0;
 }

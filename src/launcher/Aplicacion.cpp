@@ -5,9 +5,8 @@
 
 #include "launcher/TFrmArvelo.h"
 
-namespace {
 // The layout is drawn for Tahoma 8 point at 96 pixels per inch; the desktop may lack it.
-void CargarFuenteTahoma()
+void TDisenoArvelo::CargarFuente()
 {
     for (const char *ruta : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
         QFontDatabase::addApplicationFont(QString::fromLatin1(ruta));
@@ -17,6 +16,7 @@ void CargarFuenteTahoma()
     QApplication::setFont(fuente);
 }
 
+namespace {
 void CargarTraduccionesQt()
 {
     static QTranslator traductor;
@@ -28,6 +28,6 @@ void CargarTraduccionesQt()
 
 void TFrmArvelo::PrepararAplicacion()
 {
-    CargarFuenteTahoma();
+    CargarFuente();
     CargarTraduccionesQt();
 }
