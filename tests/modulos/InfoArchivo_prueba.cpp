@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include "comun/Entorno.h"
@@ -21,6 +22,110 @@ TEST(VersionArchivo, VaciaSinNota)
     const QString rutas[] = {CarpetaBinarios() + "/libVlmParams.so", texto, carpeta.filePath("XGNNOHAY.qmod")};
     for (const QString &ruta : rutas)
         EXPECT_EQ(VersionArchivo(ruta), "") << ruta.toStdString();
+}
+
+// A small ELF file of either class: a header, then one note segment per entry of notas, each
+// segment holding one note whose name is "Velkor" and whose descriptor is the given bytes.
+struct RNotaPrueba
+{
+    uint32_t Tipo;
+    QByteArray Descripcion;
+    uint32_t Alineacion;
+};
+
+template <typename T> void Poner(QByteArray &bytes, int posicion, T valor)
+{
+    if (bytes.size() < posicion + static_cast<int>(sizeof valor))
+        bytes.resize(posicion + static_cast<int>(sizeof valor), '\0');
+    qToLittleEndian(valor, bytes.data() + posicion);
+}
+
+QByteArray ElfConNotas(bool bits64, const std::vector<RNotaPrueba> &notas)
+{
+    const int cabecera = bits64 ? 64 : 52;
+    const int entrada = bits64 ? 56 : 32;
+    QByteArray bytes("\x7f" "ELF", 4);
+    bytes.append(bits64 ? '\2' : '\1').append('\1').append('\1');
+    Poner<uint16_t>(bytes, bits64 ? 54 : 42, static_cast<uint16_t>(entrada));
+    Poner<uint16_t>(bytes, bits64 ? 56 : 44, static_cast<uint16_t>(notas.size()));
+    if (bits64)
+        Poner<uint64_t>(bytes, 32, static_cast<uint64_t>(cabecera));
+    else
+        Poner<uint32_t>(bytes, 28, static_cast<uint32_t>(cabecera));
+    int posicion = cabecera + entrada * static_cast<int>(notas.size());
+    for (size_t i = 0; i < notas.size(); ++i) {
+        const RNotaPrueba &nota = notas[i];
+        QByteArray contenido(12, '\0');
+        Poner<uint32_t>(contenido, 0, 7);
+        Poner<uint32_t>(contenido, 4, static_cast<uint32_t>(nota.Descripcion.size()));
+        Poner<uint32_t>(contenido, 8, nota.Tipo);
+        contenido.append("Velkor", 7).append('\0');
+        contenido.append(nota.Descripcion);
+        const int fila = cabecera + entrada * static_cast<int>(i);
+        Poner<uint32_t>(bytes, fila, 4); // PT_NOTE
+        if (bits64) {
+            Poner<uint64_t>(bytes, fila + 8, static_cast<uint64_t>(posicion));
+            Poner<uint64_t>(bytes, fila + 32, static_cast<uint64_t>(contenido.size()));
+            Poner<uint64_t>(bytes, fila + 48, nota.Alineacion);
+        } else {
+            Poner<uint32_t>(bytes, fila + 4, static_cast<uint32_t>(posicion));
+            Poner<uint32_t>(bytes, fila + 16, static_cast<uint32_t>(contenido.size()));
+            Poner<uint32_t>(bytes, fila + 28, nota.Alineacion);
+        }
+        bytes.resize(posicion, '\0');
+        bytes.append(contenido);
+        posicion = static_cast<int>(bytes.size());
+    }
+    return bytes;
+}
+
+TEST(VersionArchivo, LeeLaNotaEnCualquierSegmentoDeArchivosDe32Y64Bits)
+{
+    const QByteArray version("\1\0\2\0\3\0\4\0", 8);
+    const RNotaPrueba otra{2, QByteArray(8, 'x'), 4};
+    const RNotaPrueba corta{1, QByteArray(6, 'x'), 4};
+    const struct
+    {
+        bool Bits64;
+        std::vector<RNotaPrueba> Notas;
+        QString Esperada;
+    } casos[] = {
+        {true, {{1, version, 4}}, "1.2.3.4"},
+        {false, {{1, version, 4}}, "1.2.3.4"},
+        {true, {otra, corta, {1, version, 8}}, "1.2.3.4"},
+        {false, {otra, {1, version, 8}}, "1.2.3.4"},
+        {true, {otra, corta}, ""},
+        {true, {}, ""},
+    };
+    QTemporaryDir carpeta;
+    int numero = 0;
+    for (const auto &caso : casos) {
+        const QString ruta = carpeta.filePath(QStringLiteral("XGN%1.qmod").arg(++numero));
+        EscribirArchivo(ruta, ElfConNotas(caso.Bits64, caso.Notas));
+        EXPECT_EQ(VersionArchivo(ruta), caso.Esperada) << "caso " << numero;
+    }
+}
+
+TEST(VersionArchivo, UnArchivoCortadoNoSeLeeMasAllaDeSuFin)
+{
+    // Every cut of a small file with the note, and of a built module's first pages, from the end
+    // down: the note is read only when all of it is in the file.
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("XGNCORTADO.qmod"));
+    const QByteArray pequeno = ElfConNotas(true, {{1, QByteArray("\1\0\2\0\3\0\4\0", 8), 4}});
+    EscribirArchivo(ruta, pequeno);
+    for (qint64 largo = pequeno.size() - 1; largo >= 0; --largo) {
+        ASSERT_TRUE(QFile::resize(ruta, largo));
+        EXPECT_EQ(VersionArchivo(ruta), "") << "cortado en " << largo;
+    }
+    QFile modulo(CarpetaBinarios() + "/XGNPRUEBA.qmod");
+    ASSERT_TRUE(modulo.open(QIODevice::ReadOnly));
+    EscribirArchivo(ruta, modulo.read(8192));
+    for (qint64 largo = 8192; largo >= 0; --largo) {
+        ASSERT_TRUE(QFile::resize(ruta, largo));
+        const QString version = VersionArchivo(ruta);
+        EXPECT_TRUE(version.isEmpty() || version == "1.2.3.4") << "cortado en " << largo;
+    }
 }
 
 class FechaArchivoPrueba : public testing::Test
