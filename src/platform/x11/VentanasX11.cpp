@@ -32,20 +32,29 @@ xcb_connection_t *ConexionQt()
 
 xcb_window_t Raiz(xcb_connection_t *conexion) { return xcb_setup_roots_iterator(xcb_get_setup(conexion)).data->root; }
 
-xcb_atom_t Atomo(xcb_connection_t *conexion, const QByteArray &nombre)
+// The atoms of the names, in their order; those not known yet are asked of the server together.
+std::vector<xcb_atom_t> Atomos(xcb_connection_t *conexion, const std::vector<QByteArray> &nombres)
 {
     // Atoms belong to the server, so one table serves every connection.
     static QMutex cerrojo;
     static QHash<QByteArray, xcb_atom_t> atomos;
     QMutexLocker bloqueo(&cerrojo);
-    if (const auto encontrado = atomos.constFind(nombre); encontrado != atomos.cend())
-        return *encontrado;
-    auto respuesta = Tomar(xcb_intern_atom_reply(
-        conexion, xcb_intern_atom(conexion, 0, static_cast<uint16_t>(nombre.size()), nombre.constData()), nullptr));
-    const xcb_atom_t atomo = respuesta ? respuesta->atom : xcb_atom_t{XCB_ATOM_NONE};
-    atomos.insert(nombre, atomo);
-    return atomo;
+    std::vector<std::pair<QByteArray, xcb_intern_atom_cookie_t>> pedidos;
+    for (const QByteArray &nombre : nombres)
+        if (!atomos.contains(nombre))
+            pedidos.emplace_back(nombre,
+                                 xcb_intern_atom(conexion, 0, static_cast<uint16_t>(nombre.size()), nombre.constData()));
+    for (const auto &[nombre, pedido] : pedidos) {
+        auto respuesta = Tomar(xcb_intern_atom_reply(conexion, pedido, nullptr));
+        atomos.insert(nombre, respuesta ? respuesta->atom : xcb_atom_t{XCB_ATOM_NONE});
+    }
+    std::vector<xcb_atom_t> resultado;
+    for (const QByteArray &nombre : nombres)
+        resultado.push_back(atomos.value(nombre));
+    return resultado;
 }
+
+xcb_atom_t Atomo(xcb_connection_t *conexion, const QByteArray &nombre) { return Atomos(conexion, {nombre}).front(); }
 
 xcb_get_property_cookie_t PedirPropiedad(xcb_connection_t *conexion, xcb_window_t ventana, xcb_atom_t propiedad,
                                          xcb_atom_t tipo)
@@ -82,7 +91,8 @@ struct RNodoVentana
 constexpr int kProfundidadCliente = 3;
 
 // The windows and, below each one without WM_CLASS, its children down to the client depth. Each
-// level is asked of the server all at once: one round trip a level, whatever the number of windows.
+// level is asked of the server all at once, its classes and its children together: one round trip
+// a level, whatever the number of windows.
 std::vector<RNodoVentana> ArbolClientes(xcb_connection_t *conexion, const std::vector<uint32_t> &ventanas)
 {
     std::vector<RNodoVentana> nodos;
@@ -91,21 +101,23 @@ std::vector<RNodoVentana> ArbolClientes(xcb_connection_t *conexion, const std::v
     size_t inicio = 0;
     for (int nivel = 0; nivel <= kProfundidadCliente && inicio < nodos.size(); ++nivel) {
         const size_t fin = nodos.size();
-        std::vector<xcb_get_property_cookie_t> clases;
+        const bool bajar = nivel < kProfundidadCliente;
+        std::vector<std::pair<xcb_get_property_cookie_t, xcb_query_tree_cookie_t>> pedidos;
         for (size_t i = inicio; i < fin; ++i)
-            clases.push_back(PedirPropiedad(conexion, nodos[i].Ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING));
+            pedidos.emplace_back(PedirPropiedad(conexion, nodos[i].Ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING),
+                                 bajar ? xcb_query_tree(conexion, nodos[i].Ventana) : xcb_query_tree_cookie_t{});
         for (size_t i = inicio; i < fin; ++i) {
-            auto respuesta = Tomar(xcb_get_property_reply(conexion, clases[i - inicio], nullptr));
-            nodos[i].Clase = respuesta && respuesta->type != XCB_ATOM_NONE;
-        }
-        if (nivel == kProfundidadCliente)
-            break;
-        std::vector<std::pair<size_t, xcb_query_tree_cookie_t>> arboles;
-        for (size_t i = inicio; i < fin; ++i)
-            if (!nodos[i].Clase)
-                arboles.emplace_back(i, xcb_query_tree(conexion, nodos[i].Ventana));
-        for (const auto &[i, pedido] : arboles) {
-            auto arbol = Tomar(xcb_query_tree_reply(conexion, pedido, nullptr));
+            const auto &[pedidoClase, pedidoArbol] = pedidos[i - inicio];
+            auto clase = Tomar(xcb_get_property_reply(conexion, pedidoClase, nullptr));
+            nodos[i].Clase = clase && clase->type != XCB_ATOM_NONE;
+            if (!bajar)
+                continue;
+            // A window with a class is a client: what lies below it is not wanted.
+            if (nodos[i].Clase) {
+                xcb_discard_reply(conexion, pedidoArbol.sequence);
+                continue;
+            }
+            auto arbol = Tomar(xcb_query_tree_reply(conexion, pedidoArbol, nullptr));
             if (!arbol)
                 continue;
             const xcb_window_t *hijas = xcb_query_tree_children(arbol.get());
@@ -152,11 +164,11 @@ std::vector<uint32_t> NivelSuperior(xcb_connection_t *conexion)
 
 bool EsTipoHerramienta(xcb_connection_t *conexion, const std::vector<uint32_t> &tipos)
 {
-    static const QByteArray herramientas[] = {"_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR",
-                                              "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DOCK",
-                                              "_NET_WM_WINDOW_TYPE_SPLASH"};
-    return std::any_of(std::begin(herramientas), std::end(herramientas), [&](const QByteArray &nombre) {
-        return std::find(tipos.begin(), tipos.end(), Atomo(conexion, nombre)) != tipos.end();
+    const std::vector<xcb_atom_t> herramientas =
+        Atomos(conexion, {"_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU",
+                          "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_SPLASH"});
+    return std::any_of(herramientas.begin(), herramientas.end(), [&](xcb_atom_t herramienta) {
+        return std::find(tipos.begin(), tipos.end(), herramienta) != tipos.end();
     });
 }
 
@@ -274,7 +286,8 @@ Plataforma::RDatosVentana PlataformaLinux::DatosVentana(uint32_t ventana) const
 int32_t PlataformaLinux::GrosorBarraTareas() const
 {
     xcb_connection_t *conexion = ConexionQt();
-    const xcb_atom_t dock = Atomo(conexion, "_NET_WM_WINDOW_TYPE_DOCK");
+    // Both atoms in one round trip: the taskbar search wants the window type's too.
+    const xcb_atom_t dock = Atomos(conexion, {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK"}).back();
     const std::vector<uint32_t> ventanas = NivelSuperior(conexion);
     std::vector<RPedidosBarra> pedidos;
     for (const uint32_t ventana : ventanas)
