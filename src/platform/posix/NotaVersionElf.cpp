@@ -91,11 +91,14 @@ std::vector<RSegmentoNotas> SegmentosNotas(const TArchivoElf &elf)
     return segmentos;
 }
 
-quint64 Alinear(quint64 largo, quint64 alineacion) { return (largo + alineacion - 1) / alineacion * alineacion; }
-
-// Walks the notes of a segment for the suite's version note.
+// Walks the notes of a segment for the suite's version note. Name and descriptor begin at offsets
+// from the segment's start that are multiples of its alignment.
 std::optional<std::array<uint16_t, 4>> BuscarNota(const TArchivoElf &elf, const RSegmentoNotas &segmento)
 {
+    const auto alinear = [&](quint64 posicion) {
+        const quint64 relativa = posicion - segmento.Inicio;
+        return segmento.Inicio + (relativa + segmento.Alineacion - 1) / segmento.Alineacion * segmento.Alineacion;
+    };
     const quint64 fin = segmento.Inicio + segmento.Largo;
     quint64 posicion = segmento.Inicio;
     while (posicion < fin && fin - posicion >= sizeof(Elf32_Nhdr)) {
@@ -103,10 +106,10 @@ std::optional<std::array<uint16_t, 4>> BuscarNota(const TArchivoElf &elf, const 
         const quint32 largoDescripcion = *elf.Leer<quint32>(posicion + offsetof(Elf32_Nhdr, n_descsz));
         const quint32 tipo = *elf.Leer<quint32>(posicion + offsetof(Elf32_Nhdr, n_type));
         const quint64 nombre = posicion + sizeof(Elf32_Nhdr);
-        const quint64 descripcion = nombre + Alinear(largoNombre, segmento.Alineacion);
-        const quint64 siguiente = descripcion + Alinear(largoDescripcion, segmento.Alineacion);
+        const quint64 descripcion = alinear(nombre + largoNombre);
+        const quint64 siguiente = alinear(descripcion + largoDescripcion);
         // A note that runs past its segment ends the walk.
-        if (descripcion > fin || siguiente > fin)
+        if (nombre + largoNombre > fin || descripcion + largoDescripcion > fin)
             return std::nullopt;
         if (tipo == VELKOR_NOTA_TIPO && largoNombre == sizeof VELKOR_NOTA_NOMBRE
             && std::memcmp(elf.En(nombre), VELKOR_NOTA_NOMBRE, sizeof VELKOR_NOTA_NOMBRE) == 0
