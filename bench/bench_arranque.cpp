@@ -7,18 +7,24 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "Medicion.h"
 #include "platform/Plataforma.h"
+#include "settings/Instalacion.h"
 
 namespace {
 constexpr int kVueltas = 40;
 constexpr int kEsperaMaxima = 20000;
+constexpr int kEsperaPintado = 1500;
 
 // Milliseconds from starting the program until its window is on the screen; -1 when it never is.
 double Arrancar(const QString &programa, const QProcessEnvironment &entorno)
@@ -37,6 +43,25 @@ double Arrancar(const QString &programa, const QProcessEnvironment &entorno)
     proceso.kill();
     proceso.waitForFinished();
     return visto ? milisegundos : -1;
+}
+
+// The screen with the program's first window on it, once the window has had time to paint; a
+// null image when the window never showed.
+QImage Pantalla(const QString &programa, const QProcessEnvironment &entorno)
+{
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    proceso.setStandardErrorFile(QProcess::nullDevice());
+    proceso.start(programa, {});
+    QImage imagen;
+    if (proceso.waitForStarted() && Plataforma::Actual().EsperarVentanaDeProceso(proceso.processId(), kEsperaMaxima)) {
+        QThread::msleep(kEsperaPintado);
+        imagen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    }
+    proceso.kill();
+    proceso.waitForFinished();
+    return imagen;
 }
 
 void Escribir(const QString &ruta, const QByteArray &contenido)
@@ -61,6 +86,11 @@ QProcessEnvironment EntornoDeSuite(const QString &carpeta, const QString &bin)
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("ARVELO_INSTALACION"), carpeta + QStringLiteral("/instalacion.ini"));
     entorno.insert(QStringLiteral("LOCALAPPDATA"), carpeta + QStringLiteral("/usuario"));
+    // The floor shows the installation's defaults as the launcher does, without reading the file.
+    const RInstalacion valores = LeerInstalacion(carpeta + QStringLiteral("/instalacion.ini"));
+    entorno.insert(QStringLiteral("ARVELO_PISO_USUARIO"), valores.UsuarioDefecto);
+    entorno.insert(QStringLiteral("ARVELO_PISO_PASSWORD"), valores.PasswordDefecto);
+    entorno.insert(QStringLiteral("ARVELO_PISO_EMPRESA"), QString::number(valores.EmpresaDefecto));
     return entorno;
 }
 
@@ -72,6 +102,13 @@ int main(int argc, char **argv)
     const QString bin = QStringLiteral(ARVELO_DIR_BIN);
     QTemporaryDir suite;
     const QProcessEnvironment entorno = EntornoDeSuite(suite.path(), bin);
+
+    // The floor stands for the launcher's window only while both look the same to the pixel.
+    const QImage pantallaLanzador = Pantalla(bin + QStringLiteral("/Arvelo"), entorno);
+    if (pantallaLanzador.isNull() || pantallaLanzador != Pantalla(bin + QStringLiteral("/ventana_piso"), entorno)) {
+        std::fprintf(stderr, "La ventana del piso no se ve igual que la del lanzador.\n");
+        return 1;
+    }
 
     std::vector<double> lanzador, piso, vacia;
     for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {

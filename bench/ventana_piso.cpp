@@ -2,7 +2,9 @@
 // the texts it shows when started on the benchmark's suite (new settings, the installation's
 // defaults, one alias), sized as the launcher sizes it with no taskbar, and nothing else: no
 // settings file, no alias file, no library, no version note, no handler. Its screen matches the
-// launcher's to the byte, so the difference in time is the launcher's own work.
+// launcher's to the byte, so the difference in time is the launcher's own work. The benchmark
+// hands it the installation's default user, password and company (ARVELO_PISO_USUARIO,
+// ARVELO_PISO_PASSWORD, ARVELO_PISO_EMPRESA).
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -50,9 +52,9 @@ int main(int argc, char **argv)
     TextosBarraEstado(ventana.SbMain);
     ventana.CbxAlias->setEditText(QStringLiteral("Velkor7"));
     ventana.EdtServidor->setText(QStringLiteral("localhost"));
-    ventana.EdtUsuario->setText(QStringLiteral("VEL_DESA"));
-    ventana.EdtPassword->setText(QStringLiteral("mirtolanze"));
-    ventana.EdtCodEmpr->setValue(9);
+    ventana.EdtUsuario->setText(qEnvironmentVariable("ARVELO_PISO_USUARIO"));
+    ventana.EdtPassword->setText(qEnvironmentVariable("ARVELO_PISO_PASSWORD"));
+    ventana.EdtCodEmpr->setValue(qEnvironmentVariableIntValue("ARVELO_PISO_EMPRESA"));
     const RLimitesVentana limites = LimitesVentana(true, true);
     ventana.setMinimumSize(limites.Minimo);
     ventana.resize(ventana.width(), AltoHastaBarraTareas(QGuiApplication::primaryScreen()->geometry().height(), 0,
