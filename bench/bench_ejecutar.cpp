@@ -22,8 +22,6 @@ namespace {
 constexpr int kVueltas = 30;
 constexpr int kCalentamiento = 3;
 const QString kBase = QStringLiteral("arvelo_bench_ejecutar");
-// The size the launcher's window takes for a run on this display, for the floor's bare window.
-const QSize kVentanaLanzador(860, 1040);
 
 QString Entorno(const char *nombre) { return qEnvironmentVariable(nombre); }
 
@@ -99,8 +97,9 @@ QString PrepararSuite(const QTemporaryDir &carpeta)
     return raiz + QStringLiteral("GGen/bin1/XGNPRUEBA.qmod");
 }
 
-// The launcher's run, from the press to the module's window in the hosting area.
-double CorridaLanzador()
+// The launcher's run, from the press to the module's window in the hosting area; tamano is the
+// size its window ends the run with.
+double CorridaLanzador(QSize &tamano)
 {
     TFrmArvelo ventana({QStringLiteral("XGNPRUEBA"), QStringLiteral(" "), QStringLiteral("BENCH"), QStringLiteral(" "),
                         Entorno("ARVELO_PG_USER"), Entorno("ARVELO_PG_PASSWORD")});
@@ -109,6 +108,7 @@ double CorridaLanzador()
         return -1;
     const double milisegundos = Milisegundos([&] { ventana.BtnEjecutarClick(); });
     const bool hospedada = ventana.HdlFrmModulo != 0;
+    tamano = ventana.size();
     ventana.close();
     return hospedada ? milisegundos : -1;
 }
@@ -193,11 +193,12 @@ uint32_t HospedarModulo(void *biblioteca, QWidget &anfitrion)
     return id;
 }
 
-// The floor of a run: the database work bare, then the module hosted by a bare Qt window.
-double CorridaPiso(const QString &modulo)
+// The floor of a run: the database work bare, then the module hosted by a bare Qt window of the
+// launcher's size.
+double CorridaPiso(const QString &modulo, QSize tamano)
 {
     QWidget anfitrion;
-    anfitrion.resize(kVentanaLanzador);
+    anfitrion.resize(tamano);
     anfitrion.show();
     if (!QTest::qWaitForWindowExposed(&anfitrion))
         return -1;
@@ -233,8 +234,9 @@ int main(int argc, char **argv)
 
     std::vector<double> lanzador, piso, desnuda;
     for (int vuelta = 0; vuelta < kCalentamiento + kVueltas; ++vuelta) {
-        const double l = CorridaLanzador();
-        const double p = CorridaPiso(modulo);
+        QSize tamano;
+        const double l = CorridaLanzador(tamano);
+        const double p = CorridaPiso(modulo, tamano);
         const double d = CorridaDesnuda();
         if (l < 0 || p < 0 || d < 0) {
             std::fprintf(stderr, "Una corrida falló (vuelta %d).\n", vuelta);
