@@ -1,23 +1,30 @@
-// Start-up time of the launcher against a bare Qt Widgets window: each program is started until
-// its first top-level window is mapped, alternately, and the median times and their ratio are
-// printed. Goal: a ratio of at most 1.3.
+// Start-up time of the launcher against its floor (its own window laid out, with the same font and
+// texts and nothing else) and against a bare Qt Widgets window: each program is started until its
+// first top-level window is mapped, in turns, and the medians and the ratios launcher / floor and
+// floor / bare are printed. Goal: launcher / floor at most 1.05.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "Medicion.h"
 #include "platform/Plataforma.h"
+#include "settings/Instalacion.h"
 
 namespace {
-constexpr int kVueltas = 15;
+constexpr int kVueltas = 40;
 constexpr int kEsperaMaxima = 20000;
+constexpr int kEsperaPintado = 1500;
 
 // Milliseconds from starting the program until its window is on the screen; -1 when it never is.
 double Arrancar(const QString &programa, const QProcessEnvironment &entorno)
@@ -36,6 +43,25 @@ double Arrancar(const QString &programa, const QProcessEnvironment &entorno)
     proceso.kill();
     proceso.waitForFinished();
     return visto ? milisegundos : -1;
+}
+
+// The screen with the program's first window on it, once the window has had time to paint; a
+// null image when the window never showed.
+QImage Pantalla(const QString &programa, const QProcessEnvironment &entorno)
+{
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    proceso.setStandardErrorFile(QProcess::nullDevice());
+    proceso.start(programa, {});
+    QImage imagen;
+    if (proceso.waitForStarted() && Plataforma::Actual().EsperarVentanaDeProceso(proceso.processId(), kEsperaMaxima)) {
+        QThread::msleep(kEsperaPintado);
+        imagen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    }
+    proceso.kill();
+    proceso.waitForFinished();
+    return imagen;
 }
 
 void Escribir(const QString &ruta, const QByteArray &contenido)
@@ -60,6 +86,11 @@ QProcessEnvironment EntornoDeSuite(const QString &carpeta, const QString &bin)
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("ARVELO_INSTALACION"), carpeta + QStringLiteral("/instalacion.ini"));
     entorno.insert(QStringLiteral("LOCALAPPDATA"), carpeta + QStringLiteral("/usuario"));
+    // The floor shows the installation's defaults as the launcher does, without reading the file.
+    const RInstalacion valores = LeerInstalacion(carpeta + QStringLiteral("/instalacion.ini"));
+    entorno.insert(QStringLiteral("ARVELO_PISO_USUARIO"), valores.UsuarioDefecto);
+    entorno.insert(QStringLiteral("ARVELO_PISO_PASSWORD"), valores.PasswordDefecto);
+    entorno.insert(QStringLiteral("ARVELO_PISO_EMPRESA"), QString::number(valores.EmpresaDefecto));
     return entorno;
 }
 
@@ -72,20 +103,32 @@ int main(int argc, char **argv)
     QTemporaryDir suite;
     const QProcessEnvironment entorno = EntornoDeSuite(suite.path(), bin);
 
-    std::vector<double> lanzador, vacia;
+    // The floor stands for the launcher's window only while both look the same to the pixel.
+    const QImage pantallaLanzador = Pantalla(bin + QStringLiteral("/Arvelo"), entorno);
+    if (pantallaLanzador.isNull() || pantallaLanzador != Pantalla(bin + QStringLiteral("/ventana_piso"), entorno)) {
+        std::fprintf(stderr, "La ventana del piso no se ve igual que la del lanzador.\n");
+        return 1;
+    }
+
+    std::vector<double> lanzador, piso, vacia;
     for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
         const double l = Arrancar(bin + QStringLiteral("/Arvelo"), entorno);
+        const double p = Arrancar(bin + QStringLiteral("/ventana_piso"), entorno);
         const double v = Arrancar(bin + QStringLiteral("/ventana_vacia"), entorno);
-        if (l < 0 || v < 0) {
+        if (l < 0 || p < 0 || v < 0) {
             std::fprintf(stderr, "Una de las ventanas no llegó a verse.\n");
             return 1;
         }
         lanzador.push_back(l);
+        piso.push_back(p);
         vacia.push_back(v);
     }
     const double medianaLanzador = Mediana(lanzador);
+    const double medianaPiso = Mediana(piso);
     const double medianaVacia = Mediana(vacia);
-    std::printf("Arvelo: %.1f ms, ventana vacía: %.1f ms (medianas de %d), proporción %.2f (objetivo <= 1.30)\n",
-                medianaLanzador, medianaVacia, kVueltas, medianaLanzador / medianaVacia);
+    std::printf("Arvelo: %.1f ms, piso (su ventana sola): %.1f ms, ventana vacía: %.1f ms (medianas de %d)\n",
+                medianaLanzador, medianaPiso, medianaVacia, kVueltas);
+    std::printf("Arvelo / piso: %.3f (objetivo <= 1.05)\n", medianaLanzador / medianaPiso);
+    std::printf("piso / ventana vacía: %.3f\n", medianaPiso / medianaVacia);
     return 0;
 }

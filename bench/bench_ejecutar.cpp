@@ -1,8 +1,10 @@
-// One run from "Ejecutar" to the hosted module window against the local PostgreSQL, beside the
-// database work of a run done bare (the connection test, then a second connection with the session
-// query and the renewal of the row), in turns. Prints both medians and the ratio. Goal: the
-// launcher adds at most 20% to the database work.
+// One run from "Ejecutar" to the hosted module window against the local PostgreSQL, in turns with
+// its floor: the same database work done bare (the connection test, then a second connection with
+// the session query and the renewal of the row), the same module loaded and its window hosted and
+// painted in a bare Qt window. Prints the medians, launcher / floor (goal: at most 1.10) and, as a
+// second figure, launcher / the database work alone.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -14,6 +16,7 @@
 
 #include "Medicion.h"
 #include "launcher/TFrmArvelo.h"
+#include "platform/Plataforma.h"
 
 namespace {
 constexpr int kVueltas = 30;
@@ -71,7 +74,7 @@ bool PrepararBase()
 
 // A suite folder whose alias names the benchmark's database and whose module folder holds the
 // test module; the process reads its installation settings from it.
-void PrepararSuite(const QTemporaryDir &carpeta)
+QString PrepararSuite(const QTemporaryDir &carpeta)
 {
     const QString raiz = carpeta.path() + QStringLiteral("/velkor/");
     QDir().mkpath(raiz + QStringLiteral("Version"));
@@ -91,10 +94,12 @@ void PrepararSuite(const QTemporaryDir &carpeta)
     propia.write(instalacion);
     qputenv("ARVELO_INSTALACION", QFile::encodeName(propia.fileName()));
     qputenv("LOCALAPPDATA", QFile::encodeName(carpeta.path() + QStringLiteral("/usuario")));
+    return raiz + QStringLiteral("GGen/bin1/XGNPRUEBA.qmod");
 }
 
-// The launcher's run, from the press to the module's window in the hosting area.
-double CorridaLanzador()
+// The launcher's run, from the press to the module's window in the hosting area; tamano is the
+// size its window ends the run with.
+double CorridaLanzador(QSize &tamano)
 {
     TFrmArvelo ventana({QStringLiteral("XGNPRUEBA"), QStringLiteral(" "), QStringLiteral("BENCH"), QStringLiteral(" "),
                         Entorno("ARVELO_PG_USER"), Entorno("ARVELO_PG_PASSWORD")});
@@ -103,6 +108,7 @@ double CorridaLanzador()
         return -1;
     const double milisegundos = Milisegundos([&] { ventana.BtnEjecutarClick(); });
     const bool hospedada = ventana.HdlFrmModulo != 0;
+    tamano = ventana.size();
     ventana.close();
     return hospedada ? milisegundos : -1;
 }
@@ -125,24 +131,91 @@ bool RenovarSesionDesnuda(QSqlDatabase &sesion)
 }
 
 // The same database work without the launcher: test connection, then the session query and renewal.
+bool TrabajoBase()
+{
+    bool correcto = true;
+    {
+        QSqlDatabase prueba = Conexion(QStringLiteral("prueba"), kBase);
+        correcto = prueba.open();
+        prueba.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prueba"));
+    {
+        QSqlDatabase sesion = Conexion(QStringLiteral("sesion"), kBase);
+        correcto = correcto && sesion.open() && RenovarSesionDesnuda(sesion);
+        sesion.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("sesion"));
+    return correcto;
+}
+
 double CorridaDesnuda()
 {
     bool correcto = true;
-    const double milisegundos = Milisegundos([&] {
-        {
-            QSqlDatabase prueba = Conexion(QStringLiteral("prueba"), kBase);
-            correcto = prueba.open();
-            prueba.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("prueba"));
-        {
-            QSqlDatabase sesion = Conexion(QStringLiteral("sesion"), kBase);
-            correcto = correcto && sesion.open() && RenovarSesionDesnuda(sesion);
-            sesion.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("sesion"));
-    });
+    const double milisegundos = Milisegundos([&] { correcto = TrabajoBase(); });
     return correcto ? milisegundos : -1;
+}
+
+// A text as a module receives it; the module copies what it keeps.
+using UTextoOle = std::unique_ptr<char16_t, decltype(&VlmFreeString)>;
+UTextoOle TextoOle(const QString &texto)
+{
+    return UTextoOle(VlmAllocString(reinterpret_cast<const char16_t *>(texto.utf16()),
+                                     static_cast<uint32_t>(texto.size())),
+                     &VlmFreeString);
+}
+
+// The module started with the texts a run gives it, its window taken into a bare window at the
+// launcher's place and told its room once, then painted; 0 when it gave no window.
+uint32_t HospedarModulo(void *biblioteca, QWidget &anfitrion)
+{
+    Plataforma &plataforma = Plataforma::Actual();
+    const auto cargar = reinterpret_cast<VlmLoadDllProc>(plataforma.BuscarSimbolo(biblioteca, "VlmLoadDll"));
+    const auto tamano = reinterpret_cast<CambiarTamanoProc>(plataforma.BuscarSimbolo(biblioteca, "CambiarTamano"));
+    const QStringList textos = {QStringLiteral("DCOM"), QStringLiteral("BENCH"), QStringLiteral("localhost"),
+                                Entorno("ARVELO_PG_USER"), Entorno("ARVELO_PG_PASSWORD"),
+                                QStringLiteral("0DSSSSSSSSS"), QString(), QStringLiteral("1.2.3.4;18/12/2026 10:15:42")};
+    std::vector<UTextoOle> ole;
+    for (const QString &texto : textos)
+        ole.push_back(TextoOle(texto));
+    const uint32_t id = cargar(static_cast<uint32_t>(anfitrion.winId()), ole[0].get(), ole[1].get(), ole[2].get(),
+                               ole[3].get(), ole[4].get(), ole[5].get(), ole[6].get(), ole[7].get());
+    QWidget *modulo = QWidget::find(id);
+    if (!modulo)
+        return 0;
+    modulo->setParent(&anfitrion);
+    modulo->setWindowFlags(Qt::Widget);
+    modulo->setAutoFillBackground(true);
+    modulo->move(8, 8);
+    modulo->show();
+    tamano(anfitrion.height() - 16, anfitrion.width() - 16);
+    QCoreApplication::processEvents();
+    return id;
+}
+
+// The floor of a run: the database work bare, then the module hosted by a bare Qt window of the
+// launcher's size.
+double CorridaPiso(const QString &modulo, QSize tamano)
+{
+    QWidget anfitrion;
+    anfitrion.resize(tamano);
+    anfitrion.show();
+    if (!QTest::qWaitForWindowExposed(&anfitrion))
+        return -1;
+    Plataforma &plataforma = Plataforma::Actual();
+    void *biblioteca = nullptr;
+    uint32_t id = 0;
+    bool correcto = true;
+    const double milisegundos = Milisegundos([&] {
+        correcto = TrabajoBase();
+        biblioteca = plataforma.CargarBiblioteca(modulo);
+        id = biblioteca ? HospedarModulo(biblioteca, anfitrion) : 0;
+    });
+    if (biblioteca) {
+        reinterpret_cast<VlmUnLoadDllProc>(plataforma.BuscarSimbolo(biblioteca, "VlmUnLoadDll"))();
+        plataforma.LiberarBiblioteca(biblioteca);
+    }
+    return correcto && id ? milisegundos : -1;
 }
 } // namespace
 
@@ -154,27 +227,32 @@ int main(int argc, char **argv)
         return 1;
     }
     QTemporaryDir carpeta;
-    PrepararSuite(carpeta);
+    const QString modulo = PrepararSuite(carpeta);
     TFrmArvelo::PrepararAplicacion();
     if (!PrepararBase())
         return 1;
 
-    std::vector<double> lanzador, desnuda;
+    std::vector<double> lanzador, piso, desnuda;
     for (int vuelta = 0; vuelta < kCalentamiento + kVueltas; ++vuelta) {
-        const double l = CorridaLanzador();
+        QSize tamano;
+        const double l = CorridaLanzador(tamano);
+        const double p = CorridaPiso(modulo, tamano);
         const double d = CorridaDesnuda();
-        if (l < 0 || d < 0) {
+        if (l < 0 || p < 0 || d < 0) {
             std::fprintf(stderr, "Una corrida falló (vuelta %d).\n", vuelta);
             return 1;
         }
         if (vuelta >= kCalentamiento) {
             lanzador.push_back(l);
+            piso.push_back(p);
             desnuda.push_back(d);
         }
     }
     std::printf("vueltas: %d\n", kVueltas);
     std::printf("Ejecutar hasta la ventana hospedada: mediana %.3f ms\n", Mediana(lanzador));
-    std::printf("las mismas conexiones y la consulta, a pelo: mediana %.3f ms\n", Mediana(desnuda));
-    std::printf("razón: %.3f (objetivo <= 1.2)\n", Mediana(lanzador) / Mediana(desnuda));
+    std::printf("piso (la base a pelo, el módulo en una ventana Qt desnuda): mediana %.3f ms\n", Mediana(piso));
+    std::printf("solo las conexiones y la consulta, a pelo: mediana %.3f ms\n", Mediana(desnuda));
+    std::printf("Arvelo / piso: %.3f (objetivo <= 1.10)\n", Mediana(lanzador) / Mediana(piso));
+    std::printf("Arvelo / base a pelo: %.3f\n", Mediana(lanzador) / Mediana(desnuda));
     return 0;
 }

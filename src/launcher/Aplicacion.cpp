@@ -6,9 +6,8 @@
 
 #include "launcher/TFrmArvelo.h"
 
-namespace {
 // The layout is drawn for Tahoma 8 point at 96 pixels per inch; the desktop may lack it.
-void CargarFuenteTahoma()
+void TDisenoArvelo::CargarFuente()
 {
     for (const char *ruta : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
         QFontDatabase::addApplicationFont(QString::fromLatin1(ruta));
@@ -18,6 +17,7 @@ void CargarFuenteTahoma()
     QApplication::setFont(fuente);
 }
 
+namespace {
 void CargarTraduccionesQt()
 {
     static QTranslator traductor;
@@ -35,7 +35,7 @@ void PonerIcono()
 
 void TFrmArvelo::PrepararAplicacion()
 {
-    CargarFuenteTahoma();
+    CargarFuente();
     CargarTraduccionesQt();
     PonerIcono();
 }

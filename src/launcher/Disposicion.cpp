@@ -14,7 +14,7 @@
 #include "launcher/TCajaDesplazable.h"
 #include "launcher/TComboAlias.h"
 #include "launcher/TDisposicionAnclada.h"
-#include "launcher/TFrmArvelo.h"
+#include "launcher/TDisenoArvelo.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ QWidget *Panel(QWidget *padre, const char *nombre)
 
 } // namespace
 
-void TFrmArvelo::CrearControles()
+TDisenoArvelo::TDisenoArvelo(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmArvelo"));
     setFont(Tahoma(11));
@@ -318,4 +318,12 @@ void TFrmArvelo::CrearControles()
     N2 = ppmOpts->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
     MniVerArchConfig = elemento("MniVerArchConfig", QStringLiteral("Ver archivos de configuración..."));
+}
+
+void TDisenoArvelo::RepartirBarraEstado()
+{
+    int fijos = 0;
+    for (int panel = 0; panel < 4; ++panel)
+        fijos += SbMain->Panels[static_cast<size_t>(panel)].Ancho;
+    SbMain->EstablecerAncho(4, SbMain->width() - fijos - 150);
 }

@@ -10,11 +10,10 @@
 #include "settings/TKXmlIniFile.h"
 
 TFrmArvelo::TFrmArvelo(QStringList parametros, QWidget *parent)
-    : QWidget(parent), fParametros(std::move(parametros))
+    : TDisenoArvelo(parent), fParametros(std::move(parametros))
 {
     Database = std::make_unique<SDatabase>();
     QryOpSesio = CrearQryOpSesio(*Database);
-    CrearControles();
     ConectarEventos();
     Atender([this] { FormCreate(this); });
 }

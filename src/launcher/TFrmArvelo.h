@@ -1,37 +1,25 @@
 #pragma once
 
 #include <QStringList>
-#include <QWidget>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "connection/RAliasConn.h"
 #include "launcher/RRectangulo.h"
+#include "launcher/TDisenoArvelo.h"
 #include "modules/RPermEjec.h"
 #include "velkor/qmod.h"
 
-class QAction;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QSpinBox;
-class QToolButton;
 class SDatabase;
 class SQuery;
-class TBarraEstado;
-class TCajaDesplazable;
-class TComboAlias;
 class TKXmlIniFile;
 
-// The launcher's main window. Its handlers and methods live in the folder of the subsystem
-// that owns them: layout and hosting in launcher/, start-up and saving in startup/, the settings
-// import in settings/, aliases, connection and credentials in connection/, the run command,
-// program text and permissions in modules/.
-class TFrmArvelo : public QWidget
+// The launcher's main window: the laid-out controls it inherits, and what they do. Its handlers
+// and methods live in the folder of the subsystem that owns them: layout and hosting in launcher/,
+// start-up and saving in startup/, the settings import in settings/, aliases, connection and
+// credentials in connection/, the run command, program text and permissions in modules/.
+class TFrmArvelo : public TDisenoArvelo
 {
     Q_OBJECT
 
@@ -44,42 +32,6 @@ public:
     // translations of the toolkit's standard buttons. Call once, after the application object.
     static void PrepararAplicacion();
 
-    // ---- Controls (launcher/TFrmArvelo.cpp) ----
-    TBarraEstado *SbMain = nullptr;
-    QWidget *PnlClient = nullptr;
-    QWidget *PnlInfoEjec = nullptr;
-    QLabel *Label9 = nullptr, *Label17 = nullptr, *Label11 = nullptr, *Label15 = nullptr, *Label19 = nullptr,
-           *Label13 = nullptr;
-    QLabel *LblCodProg = nullptr, *LblVersion = nullptr, *LblAlias = nullptr, *LblUser = nullptr,
-           *LblCodEmpr = nullptr, *LblInfoAdic = nullptr;
-    QWidget *PnlInfoBtn = nullptr;
-    QFrame *Bevel2 = nullptr;
-    QPushButton *Button3 = nullptr;
-    TCajaDesplazable *SbxFrmQMOD = nullptr;
-    QLabel *LblOffset = nullptr;
-    QLabel *PnlLoading = nullptr;
-    QWidget *PnlOpts = nullptr;
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
-           *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
-    QComboBox *cbxQMOD = nullptr;
-    QToolButton *SpeedButton2 = nullptr;
-    TComboAlias *CbxAlias = nullptr;
-    QToolButton *btnEditAlias = nullptr;
-    QLineEdit *EdtUsuario = nullptr;
-    QLineEdit *EdtPassword = nullptr;
-    QSpinBox *EdtCodEmpr = nullptr;
-    QComboBox *cbxProtocolo = nullptr;
-    QLineEdit *EdtServidor = nullptr;
-    QLineEdit *EdtParAdic = nullptr;
-    QToolButton *btnOpts = nullptr;
-    QFrame *Bevel1 = nullptr;
-    QPushButton *BtnEjecutar = nullptr;
-    QPushButton *btnSalir = nullptr;
-    QMenu *ppmOpts = nullptr;
-    QAction *MniShowFrmEmb = nullptr;
-    QAction *MniCryptPassConn = nullptr;
-    QAction *N2 = nullptr;
-    QAction *MniVerArchConfig = nullptr;
     std::unique_ptr<SDatabase> Database;
     std::unique_ptr<SQuery> QryOpSesio;
 
@@ -198,7 +150,6 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
-    void CrearControles();
     void ConectarEventos();
     bool fMostrada = false;
     // The frame the last sizing allowed for; none before the first one.

@@ -30,13 +30,7 @@ QSize ClienteDeExterior(const QWidget *ventana, QSize exterior)
 }
 } // namespace
 
-void TFrmArvelo::FormResize(QObject *)
-{
-    int fijos = 0;
-    for (int panel = 0; panel < 4; ++panel)
-        fijos += SbMain->Panels[static_cast<size_t>(panel)].Ancho;
-    SbMain->EstablecerAncho(4, SbMain->width() - fijos - 150);
-}
+void TFrmArvelo::FormResize(QObject *) { RepartirBarraEstado(); }
 
 void TFrmArvelo::btnOptsClick(QObject *)
 {

@@ -336,6 +336,23 @@ TEST_F(Disposicion, LaBarraDeTareasAcortaLaVentana)
     EXPECT_EQ(V().GrosorBarraTareas(), 0);
 }
 
+TEST_F(Disposicion, CuentaLaPrimeraBarraDeTareasEnElOrdenDeApilado)
+{
+    // The windows are asked together and answered together: the answer must still be the first
+    // dock from the bottom, past normal and utility windows.
+    Plataforma &plataforma = Plataforma::Actual();
+    const std::vector<uint32_t> ventanas = {
+        plataforma.CrearVentanaPrueba(QStringLiteral("Normal"), {0, 0, 300, 200}),
+        plataforma.CrearVentanaPrueba(QStringLiteral("Util"), {0, 0, 20, 400}, 0, QStringLiteral("UTILITY")),
+        plataforma.CrearVentanaPrueba(QStringLiteral("Barra1"), {0, 994, 1280, 30}, 0, QStringLiteral("DOCK")),
+        plataforma.CrearVentanaPrueba(QStringLiteral("Normal2"), {0, 0, 300, 200}),
+        plataforma.CrearVentanaPrueba(QStringLiteral("Barra2"), {1230, 0, 50, 1024}, 0, QStringLiteral("DOCK"))};
+    EXPECT_EQ(V().GrosorBarraTareas(), 30);
+    for (const uint32_t ventana : ventanas)
+        plataforma.DestruirVentanaPrueba(ventana);
+    EXPECT_EQ(V().GrosorBarraTareas(), 0);
+}
+
 TEST_F(Disposicion, EnterPulsaEjecutarSoloMientrasSeVenLasOpciones)
 {
     QSignalSpy pulsado(V().BtnEjecutar, &QPushButton::clicked);

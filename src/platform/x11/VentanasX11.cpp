@@ -32,20 +32,29 @@ xcb_connection_t *ConexionQt()
 
 xcb_window_t Raiz(xcb_connection_t *conexion) { return xcb_setup_roots_iterator(xcb_get_setup(conexion)).data->root; }
 
-xcb_atom_t Atomo(xcb_connection_t *conexion, const QByteArray &nombre)
+// The atoms of the names, in their order; those not known yet are asked of the server together.
+std::vector<xcb_atom_t> Atomos(xcb_connection_t *conexion, const std::vector<QByteArray> &nombres)
 {
     // Atoms belong to the server, so one table serves every connection.
     static QMutex cerrojo;
     static QHash<QByteArray, xcb_atom_t> atomos;
     QMutexLocker bloqueo(&cerrojo);
-    if (const auto encontrado = atomos.constFind(nombre); encontrado != atomos.cend())
-        return *encontrado;
-    auto respuesta = Tomar(xcb_intern_atom_reply(
-        conexion, xcb_intern_atom(conexion, 0, static_cast<uint16_t>(nombre.size()), nombre.constData()), nullptr));
-    const xcb_atom_t atomo = respuesta ? respuesta->atom : xcb_atom_t{XCB_ATOM_NONE};
-    atomos.insert(nombre, atomo);
-    return atomo;
+    std::vector<std::pair<QByteArray, xcb_intern_atom_cookie_t>> pedidos;
+    for (const QByteArray &nombre : nombres)
+        if (!atomos.contains(nombre))
+            pedidos.emplace_back(nombre,
+                                 xcb_intern_atom(conexion, 0, static_cast<uint16_t>(nombre.size()), nombre.constData()));
+    for (const auto &[nombre, pedido] : pedidos) {
+        auto respuesta = Tomar(xcb_intern_atom_reply(conexion, pedido, nullptr));
+        atomos.insert(nombre, respuesta ? respuesta->atom : xcb_atom_t{XCB_ATOM_NONE});
+    }
+    std::vector<xcb_atom_t> resultado;
+    for (const QByteArray &nombre : nombres)
+        resultado.push_back(atomos.value(nombre));
+    return resultado;
 }
+
+xcb_atom_t Atomo(xcb_connection_t *conexion, const QByteArray &nombre) { return Atomos(conexion, {nombre}).front(); }
 
 xcb_get_property_cookie_t PedirPropiedad(xcb_connection_t *conexion, xcb_window_t ventana, xcb_atom_t propiedad,
                                          xcb_atom_t tipo)
@@ -70,25 +79,76 @@ std::vector<uint32_t> Hijas(xcb_connection_t *conexion, xcb_window_t ventana)
     return std::vector<uint32_t>(hijas, hijas + xcb_query_tree_children_length(arbol.get()));
 }
 
-bool TieneClase(xcb_connection_t *conexion, xcb_window_t ventana)
+// A window and what lies below it, as far down as a client is looked for.
+struct RNodoVentana
 {
-    auto respuesta =
-        Tomar(xcb_get_property_reply(conexion, PedirPropiedad(conexion, ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING), nullptr));
-    return respuesta && respuesta->type != XCB_ATOM_NONE;
+    xcb_window_t Ventana = XCB_WINDOW_NONE;
+    bool Clase = false;
+    std::vector<size_t> Hijas;
+};
+
+// How many levels below a top-level window its client may lie.
+constexpr int kProfundidadCliente = 3;
+
+// The windows and, below each one without WM_CLASS, its children down to the client depth. Each
+// level is asked of the server all at once, its classes and its children together: one round trip
+// a level, whatever the number of windows.
+std::vector<RNodoVentana> ArbolClientes(xcb_connection_t *conexion, const std::vector<uint32_t> &ventanas)
+{
+    std::vector<RNodoVentana> nodos;
+    for (const uint32_t ventana : ventanas)
+        nodos.push_back({ventana, false, {}});
+    size_t inicio = 0;
+    for (int nivel = 0; nivel <= kProfundidadCliente && inicio < nodos.size(); ++nivel) {
+        const size_t fin = nodos.size();
+        const bool bajar = nivel < kProfundidadCliente;
+        std::vector<std::pair<xcb_get_property_cookie_t, xcb_query_tree_cookie_t>> pedidos;
+        for (size_t i = inicio; i < fin; ++i)
+            pedidos.emplace_back(PedirPropiedad(conexion, nodos[i].Ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING),
+                                 bajar ? xcb_query_tree(conexion, nodos[i].Ventana) : xcb_query_tree_cookie_t{});
+        for (size_t i = inicio; i < fin; ++i) {
+            const auto &[pedidoClase, pedidoArbol] = pedidos[i - inicio];
+            auto clase = Tomar(xcb_get_property_reply(conexion, pedidoClase, nullptr));
+            nodos[i].Clase = clase && clase->type != XCB_ATOM_NONE;
+            if (!bajar)
+                continue;
+            // A window with a class is a client: what lies below it is not wanted.
+            if (nodos[i].Clase) {
+                xcb_discard_reply(conexion, pedidoArbol.sequence);
+                continue;
+            }
+            auto arbol = Tomar(xcb_query_tree_reply(conexion, pedidoArbol, nullptr));
+            if (!arbol)
+                continue;
+            const xcb_window_t *hijas = xcb_query_tree_children(arbol.get());
+            for (int h = 0; h < xcb_query_tree_children_length(arbol.get()); ++h) {
+                nodos[i].Hijas.push_back(nodos.size());
+                nodos.push_back({hijas[h], false, {}});
+            }
+        }
+        inicio = fin;
+    }
+    return nodos;
 }
 
-// A window manager puts each client inside a frame of its own: the client is the window below
-// that carries WM_CLASS. Without a frame the window is its own client.
-xcb_window_t ClienteDe(xcb_connection_t *conexion, xcb_window_t ventana, int profundidad = 3)
+// A window manager puts each client inside a frame of its own: the client is the first window
+// below, depth first, that carries WM_CLASS. Without a frame the window is its own client.
+size_t ClienteEnArbol(const std::vector<RNodoVentana> &nodos, size_t nodo, int profundidad = kProfundidadCliente)
 {
-    if (TieneClase(conexion, ventana) || profundidad == 0)
-        return ventana;
-    for (const uint32_t hija : Hijas(conexion, ventana)) {
-        const xcb_window_t cliente = ClienteDe(conexion, hija, profundidad - 1);
-        if (TieneClase(conexion, cliente))
+    if (nodos[nodo].Clase || profundidad == 0)
+        return nodo;
+    for (const size_t hija : nodos[nodo].Hijas) {
+        const size_t cliente = ClienteEnArbol(nodos, hija, profundidad - 1);
+        if (nodos[cliente].Clase)
             return cliente;
     }
-    return ventana;
+    return nodo;
+}
+
+xcb_window_t ClienteDe(xcb_connection_t *conexion, xcb_window_t ventana)
+{
+    const std::vector<RNodoVentana> nodos = ArbolClientes(conexion, {ventana});
+    return nodos[ClienteEnArbol(nodos, 0)].Ventana;
 }
 
 // Whether a window sits inside a window manager's frame: a root's child without a class of its
@@ -112,31 +172,36 @@ bool EstaEnMarco(xcb_connection_t *conexion, xcb_window_t ventana)
 std::vector<uint32_t> NivelSuperior(xcb_connection_t *conexion)
 {
     std::vector<uint32_t> ventanas = Hijas(conexion, Raiz(conexion));
-    for (uint32_t &ventana : ventanas)
-        ventana = ClienteDe(conexion, ventana);
+    const std::vector<RNodoVentana> nodos = ArbolClientes(conexion, ventanas);
+    for (size_t i = 0; i < ventanas.size(); ++i)
+        ventanas[i] = nodos[ClienteEnArbol(nodos, i)].Ventana;
     return ventanas;
 }
 
 bool EsTipoHerramienta(xcb_connection_t *conexion, const std::vector<uint32_t> &tipos)
 {
-    static const QByteArray herramientas[] = {"_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR",
-                                              "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DOCK",
-                                              "_NET_WM_WINDOW_TYPE_SPLASH"};
-    return std::any_of(std::begin(herramientas), std::end(herramientas), [&](const QByteArray &nombre) {
-        return std::find(tipos.begin(), tipos.end(), Atomo(conexion, nombre)) != tipos.end();
+    const std::vector<xcb_atom_t> herramientas =
+        Atomos(conexion, {"_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU",
+                          "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_SPLASH"});
+    return std::any_of(herramientas.begin(), herramientas.end(), [&](xcb_atom_t herramienta) {
+        return std::find(tipos.begin(), tipos.end(), herramienta) != tipos.end();
     });
 }
 
-std::vector<uint32_t> TiposVentana(xcb_connection_t *conexion, xcb_window_t ventana)
+xcb_get_property_cookie_t PedirTipos(xcb_connection_t *conexion, xcb_window_t ventana)
 {
-    auto respuesta = Tomar(xcb_get_property_reply(
-        conexion, PedirPropiedad(conexion, ventana, Atomo(conexion, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM), nullptr));
+    return PedirPropiedad(conexion, ventana, Atomo(conexion, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
+}
+
+std::vector<uint32_t> TiposVentana(xcb_connection_t *conexion, xcb_get_property_cookie_t pedido)
+{
+    auto respuesta = Tomar(xcb_get_property_reply(conexion, pedido, nullptr));
     return Valores<uint32_t>(respuesta.get());
 }
 
-std::optional<QRect> Geometria(xcb_connection_t *conexion, xcb_window_t ventana)
+std::optional<QRect> Geometria(xcb_connection_t *conexion, xcb_get_geometry_cookie_t pedido)
 {
-    auto respuesta = Tomar(xcb_get_geometry_reply(conexion, xcb_get_geometry(conexion, ventana), nullptr));
+    auto respuesta = Tomar(xcb_get_geometry_reply(conexion, pedido, nullptr));
     if (!respuesta)
         return std::nullopt;
     return QRect(respuesta->x, respuesta->y, respuesta->width, respuesta->height);
@@ -149,12 +214,32 @@ bool EsVisible(xcb_connection_t *conexion, xcb_window_t ventana)
     return atributos && atributos->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-// Windows that bypass the window manager: its own menus and docks, never a client's taskbar.
-bool EsRedirigida(xcb_connection_t *conexion, xcb_window_t ventana)
+std::optional<QRect> Geometria(xcb_connection_t *conexion, xcb_window_t ventana)
 {
-    auto atributos =
-        Tomar(xcb_get_window_attributes_reply(conexion, xcb_get_window_attributes(conexion, ventana), nullptr));
+    return Geometria(conexion, xcb_get_geometry(conexion, ventana));
+}
+
+// Windows that bypass the window manager: its own menus and docks, never a client's taskbar.
+bool EsRedirigida(xcb_connection_t *conexion, xcb_get_window_attributes_cookie_t pedido)
+{
+    auto atributos = Tomar(xcb_get_window_attributes_reply(conexion, pedido, nullptr));
     return atributos && atributos->override_redirect;
+}
+
+// What the taskbar search asks of one window, sent with every other window's before any answer
+// is read.
+struct RPedidosBarra
+{
+    xcb_get_property_cookie_t Tipos;
+    xcb_get_window_attributes_cookie_t Atributos;
+    xcb_get_geometry_cookie_t Geometria;
+};
+
+void Descartar(xcb_connection_t *conexion, const RPedidosBarra &pedidos)
+{
+    xcb_discard_reply(conexion, pedidos.Tipos.sequence);
+    xcb_discard_reply(conexion, pedidos.Atributos.sequence);
+    xcb_discard_reply(conexion, pedidos.Geometria.sequence);
 }
 
 bool EsDelProceso(xcb_connection_t *conexion, xcb_window_t ventana, qint64 proceso)
@@ -198,6 +283,7 @@ Plataforma::RDatosVentana PlataformaLinux::DatosVentana(uint32_t ventana) const
     xcb_connection_t *conexion = ConexionQt();
     const auto pedidoClase = PedirPropiedad(conexion, ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
     const auto pedidoDuenio = PedirPropiedad(conexion, ventana, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+    const auto pedidoTipos = PedirTipos(conexion, ventana);
     auto clase = Tomar(xcb_get_property_reply(conexion, pedidoClase, nullptr));
     auto duenio = Tomar(xcb_get_property_reply(conexion, pedidoDuenio, nullptr));
 
@@ -209,22 +295,35 @@ Plataforma::RDatosVentana PlataformaLinux::DatosVentana(uint32_t ventana) const
         datos.Clase = QString::fromLatin1(&*finInstancia + 1, std::find(finInstancia + 1, texto.end(), '\0') - finInstancia - 1);
     const auto duenios = Valores<uint32_t>(duenio.get());
     datos.Duenio = duenios.empty() ? 0 : duenios.front();
-    datos.Herramienta = EsTipoHerramienta(conexion, TiposVentana(conexion, ventana));
+    datos.Herramienta = EsTipoHerramienta(conexion, TiposVentana(conexion, pedidoTipos));
     return datos;
 }
 
 int32_t PlataformaLinux::GrosorBarraTareas() const
 {
     xcb_connection_t *conexion = ConexionQt();
-    const xcb_atom_t dock = Atomo(conexion, "_NET_WM_WINDOW_TYPE_DOCK");
-    for (const uint32_t ventana : NivelSuperior(conexion)) {
-        const auto tipos = TiposVentana(conexion, ventana);
-        if (std::find(tipos.begin(), tipos.end(), dock) == tipos.end() || EsRedirigida(conexion, ventana))
+    // Both atoms in one round trip: the taskbar search wants the window type's too.
+    const xcb_atom_t dock = Atomos(conexion, {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK"}).back();
+    const std::vector<uint32_t> ventanas = NivelSuperior(conexion);
+    std::vector<RPedidosBarra> pedidos;
+    for (const uint32_t ventana : ventanas)
+        pedidos.push_back({PedirTipos(conexion, ventana), xcb_get_window_attributes(conexion, ventana),
+                           xcb_get_geometry(conexion, ventana)});
+    int32_t grosor = 0;
+    size_t i = 0;
+    for (; i < pedidos.size(); ++i) {
+        const auto tipos = TiposVentana(conexion, pedidos[i].Tipos);
+        const bool redirigida = EsRedirigida(conexion, pedidos[i].Atributos);
+        const auto geometria = Geometria(conexion, pedidos[i].Geometria);
+        if (std::find(tipos.begin(), tipos.end(), dock) == tipos.end() || redirigida)
             continue;
-        const auto geometria = Geometria(conexion, ventana);
-        return geometria ? std::min(geometria->width(), geometria->height()) : 0;
+        grosor = geometria ? std::min(geometria->width(), geometria->height()) : 0;
+        break;
     }
-    return 0;
+    // The answers past the first dock are not wanted.
+    for (++i; i < pedidos.size(); ++i)
+        Descartar(conexion, pedidos[i]);
+    return grosor;
 }
 
 QSize PlataformaLinux::TamanoCliente(uint32_t ventana) const
@@ -276,8 +375,10 @@ std::optional<QPoint> PlataformaLinux::PosicionEnAntecesor(uint32_t ventana, uin
     QPoint posicion;
     xcb_window_t actual = ventana;
     while (actual != antecesor) {
-        auto arbol = Tomar(xcb_query_tree_reply(conexion, xcb_query_tree(conexion, actual), nullptr));
-        const auto geometria = Geometria(conexion, actual);
+        const auto pedidoArbol = xcb_query_tree(conexion, actual);
+        const auto pedidoGeometria = xcb_get_geometry(conexion, actual);
+        auto arbol = Tomar(xcb_query_tree_reply(conexion, pedidoArbol, nullptr));
+        const auto geometria = Geometria(conexion, pedidoGeometria);
         if (!arbol || !geometria || arbol->parent == XCB_WINDOW_NONE)
             return std::nullopt;
         posicion += geometria->topLeft();
