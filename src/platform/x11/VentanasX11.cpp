@@ -151,6 +151,13 @@ xcb_window_t ClienteDe(xcb_connection_t *conexion, xcb_window_t ventana)
     return nodos[ClienteEnArbol(nodos, 0)].Ventana;
 }
 
+bool TieneClase(xcb_connection_t *conexion, xcb_window_t ventana)
+{
+    auto respuesta =
+        Tomar(xcb_get_property_reply(conexion, PedirPropiedad(conexion, ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING), nullptr));
+    return respuesta && respuesta->type != XCB_ATOM_NONE;
+}
+
 // Whether a window sits inside a window manager's frame: a root's child without a class of its
 // own, a level or two above it.
 bool EstaEnMarco(xcb_connection_t *conexion, xcb_window_t ventana)
