@@ -1,16 +1,47 @@
 #include <QApplication>
+#include <cstdio>
+#include <exception>
 
 #include "launcher/TFrmArvelo.h"
+#include "platform/Plataforma.h"
+#include "settings/Instalacion.h"
 #include "startup/ParametrosLanzamiento.h"
 #include "velkor/version.h"
 
 VELKOR_VERSION(ARVELO_VERSION_1, ARVELO_VERSION_2, ARVELO_VERSION_3, ARVELO_VERSION_4);
 
+namespace {
+// Off unless the installation asks for them; an installation file that cannot be read asks for nothing.
+bool VolcadosMemoriaPedidos()
+{
+    try {
+        return Instalacion().VolcadosMemoria;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// Without a display nothing can be shown: a failure of this last save only goes to the error output.
+void GuardarSinPantalla(TFrmArvelo &ventana)
+{
+    try {
+        ventana.GuardarOpciones();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    } catch (...) {
+    }
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
+    Plataforma &plataforma = Plataforma::Actual();
+    if (!VolcadosMemoriaPedidos())
+        plataforma.DesactivarVolcadosMemoria();
     // The launch parameters are the launcher's own: the toolkit sees the program path alone, so
     // no parameter is ever taken as one of its options.
     const QStringList parametros = ParametrosLanzamiento(argc, argv);
+    OcultarPassword(argc, argv);
     int argcQt = 1;
     QApplication aplicacion(argcQt, argv);
     TFrmArvelo::PrepararAplicacion();
@@ -18,6 +49,9 @@ int main(int argc, char **argv)
     TFrmArvelo FrmArvelo(parametros);
     if (!FrmArvelo.HdlVlmParams)
         return 1; // without the parameters library the launcher must not touch the settings
+    // Ending the session or the service closes the window as the user would: save, unload.
+    plataforma.AlPedirseFin([&FrmArvelo] { FrmArvelo.close(); });
+    plataforma.AlPerderseLaPantalla([&FrmArvelo] { GuardarSinPantalla(FrmArvelo); });
     FrmArvelo.show();
     return aplicacion.exec();
 }

@@ -32,6 +32,7 @@ RInstalacion LeerInstalacion(const QString &ruta)
     instalacion.DriverOdbcOracle =
         ini.LeerTexto(kSeccion, QStringLiteral("DriverOdbcOracle"), QStringLiteral("Oracle ODBC Driver"));
     instalacion.SegundosConexion = ini.LeerEntero(kSeccion, QStringLiteral("SegundosConexion"), 15);
+    instalacion.VolcadosMemoria = ini.LeerEntero(kSeccion, QStringLiteral("VolcadosMemoria"), 0) != 0;
     return instalacion;
 }
 

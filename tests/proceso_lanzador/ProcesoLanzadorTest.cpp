@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "comun/BasesPrueba.h"
+#include "comun/Entorno.h"
+#include "comun/SuitePrueba.h"
+#include "settings/TKXmlIniFile.h"
+
+// The real launcher executable, each on an X server of its test's own: a signal, the server going
+// away or a look into /proc touch that process alone.
+namespace {
+class TEntornoProceso : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const QString modulos = TSuitePrueba::Preparar().Raiz() + QStringLiteral("GGen/bin1/");
+        QDir().mkpath(modulos);
+        QFile::copy(CarpetaBinarios() + QStringLiteral("/XGNPRUEBA.qmod"), modulos + QStringLiteral("XGNPRUEBA.qmod"));
+    }
+};
+const auto *const kEntorno = ::testing::AddGlobalTestEnvironment(new TEntornoProceso);
+
+constexpr int kEspera = 30000;
+
+bool Ejecutar(const QString &programa, const QStringList &argumentos, const QString &pantalla, QString *salida = nullptr)
+{
+    QProcess proceso;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("DISPLAY"), pantalla);
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(programa, argumentos);
+    const bool correcto = proceso.waitForFinished(kEspera) && proceso.exitStatus() == QProcess::NormalExit &&
+                          proceso.exitCode() == 0;
+    if (salida)
+        *salida = QString::fromLocal8Bit(proceso.readAllStandardOutput()).trimmed();
+    return correcto;
+}
+
+// An X server that Xvfb numbers itself, on a display nobody else uses.
+class TPantallaPropia
+{
+public:
+    TPantallaPropia()
+    {
+        fXvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (fXvfb.waitForStarted(kEspera) && QTest::qWaitFor([&] { return fXvfb.canReadLine(); }, kEspera))
+            fNombre = QLatin1Char(':') + QString::fromLatin1(fXvfb.readLine()).trimmed();
+    }
+    ~TPantallaPropia() { Terminar(); }
+    TPantallaPropia(const TPantallaPropia &) = delete;
+    TPantallaPropia &operator=(const TPantallaPropia &) = delete;
+
+    const QString &Nombre() const { return fNombre; }
+    void Terminar()
+    {
+        if (fXvfb.state() == QProcess::NotRunning)
+            return;
+        fXvfb.kill();
+        fXvfb.waitForFinished(kEspera);
+    }
+
+private:
+    QProcess fXvfb;
+    QString fNombre;
+};
+
+// One started launcher: its settings folder, the module's record of calls, its working folder.
+class ProcesoLanzador : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(fPantalla.Nombre().isEmpty()) << "Xvfb no arrancó";
+        fSqlite.CrearTablaSesiones();
+        TSuitePrueba::Preparar().EscribirAlias("[Demo]\n" + fSqlite.LineasAlias().toUtf8());
+        fEntorno = QProcessEnvironment::systemEnvironment();
+        fEntorno.insert(QStringLiteral("DISPLAY"), fPantalla.Nombre());
+        fEntorno.insert(QStringLiteral("LOCALAPPDATA"), fDatos.path());
+        fEntorno.insert(QStringLiteral("ARVELO_REGISTRO_MODULO"), Registro());
+        fLanzador.setWorkingDirectory(fTrabajo.path());
+    }
+    void TearDown() override
+    {
+        if (fLanzador.state() != QProcess::NotRunning) {
+            fLanzador.kill();
+            fLanzador.waitForFinished(kEspera);
+        }
+    }
+
+    QString Registro() const { return fTrabajo.filePath(QStringLiteral("registro.txt")); }
+    QString Configuracion() const { return fDatos.path() + QStringLiteral("/Sartaven/Arvelo/Arvelo.xml"); }
+    QStringList Llamadas() const
+    {
+        return QString::fromUtf8(LeerArchivo(Registro())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QString Pid() const { return QString::number(fLanzador.processId()); }
+
+    // Starts the launcher and waits until its window is on the screen; a wrapper program, when given,
+    // runs first and then executes it.
+    void Lanzar(const QStringList &parametros, const QStringList &envoltorio = {})
+    {
+        fLanzador.setProcessEnvironment(fEntorno);
+        fLanzador.setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList orden = envoltorio;
+        orden << CarpetaBinarios() + QStringLiteral("/Arvelo") << parametros;
+        fLanzador.start(orden.takeFirst(), orden);
+        ASSERT_TRUE(fLanzador.waitForStarted(kEspera));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Ejecutar(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", Pid()}, fPantalla.Nombre(),
+                                &fVentana) &&
+                       !fVentana.isEmpty();
+            },
+            kEspera));
+        fVentana = fVentana.section(QLatin1Char('\n'), 0, 0);
+    }
+
+    // Enter on the options panel presses "Ejecutar"; the module's VlmLoadDll says the run got there.
+    void EjecutarModulo()
+    {
+        ASSERT_TRUE(Ejecutar(QStringLiteral("xdotool"), {"windowfocus", "--sync", fVentana, "key", "Return"},
+                             fPantalla.Nombre()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Llamadas().filter(QStringLiteral("VlmLoadDll")).isEmpty(); }, kEspera));
+    }
+
+    void Senal(const QString &senal) { ASSERT_TRUE(Ejecutar(QStringLiteral("kill"), {"-" + senal, Pid()}, fPantalla.Nombre())); }
+
+    // Whether the launcher ended by itself, with exit code 0 unless another is given.
+    ::testing::AssertionResult Termino(int codigo = 0)
+    {
+        if (!fLanzador.waitForFinished(kEspera))
+            return ::testing::AssertionFailure() << "sigue en marcha";
+        if (fLanzador.exitStatus() != QProcess::NormalExit)
+            return ::testing::AssertionFailure() << "terminado por una señal";
+        if (fLanzador.exitCode() != codigo)
+            return ::testing::AssertionFailure() << "código de salida " << fLanzador.exitCode();
+        return ::testing::AssertionSuccess();
+    }
+
+    QString Proc(const QString &archivo) const
+    {
+        return QString::fromLocal8Bit(LeerArchivo(QStringLiteral("/proc/%1/%2").arg(Pid(), archivo)));
+    }
+
+    TPantallaPropia fPantalla;
+    QTemporaryDir fDatos;
+    QTemporaryDir fTrabajo;
+    TBaseSqlite fSqlite;
+    QProcessEnvironment fEntorno;
+    QProcess fLanzador;
+    QString fVentana;
+};
+
+const QStringList kParametros = {"XGNPRUEBA", "TCP", "Demo", "srv-proceso", "usr-proceso", "pw-proceso"};
+
+void EsperarOpcionesGuardadas(const QString &archivo)
+{
+    TKXmlIniFile guardado(archivo);
+    EXPECT_EQ(guardado.ReadString("INIC", "SERV", ""), "srv-proceso");
+    EXPECT_EQ(guardado.ReadString("INIC", "PROT", ""), "TCP");
+    EXPECT_EQ(guardado.ReadString("ALIA_Demo", "USUA", ""), "usr-proceso");
+}
+
+// ---- The ways a session ends ----
+
+class SenalDeFin : public ProcesoLanzador, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(SenalDeFin, CierraLaVentanaGuardandoLasOpciones)
+{
+    Lanzar(kParametros);
+    ASSERT_FALSE(QFile::exists(Configuracion())) << "nothing is saved at start-up";
+    Senal(GetParam());
+    EXPECT_TRUE(Termino());
+    EsperarOpcionesGuardadas(Configuracion());
+}
+
+TEST_P(SenalDeFin, TrasUnaEjecucionDescargaElModulo)
+{
+    Lanzar(kParametros);
+    EjecutarModulo();
+    Senal(GetParam());
+    EXPECT_TRUE(Termino());
+    ASSERT_FALSE(Llamadas().isEmpty());
+    EXPECT_EQ(Llamadas().last(), "VlmUnLoadDll");
+    EsperarOpcionesGuardadas(Configuracion());
+}
+
+INSTANTIATE_TEST_SUITE_P(Senales, SenalDeFin, ::testing::Values("TERM", "HUP"),
+                         [](const auto &caso) { return std::string(caso.param); });
+
+TEST_F(ProcesoLanzador, SiElServidorXDesapareceGuardaLasOpcionesAntesDeTerminar)
+{
+    Lanzar(kParametros);
+    fPantalla.Terminar();
+    EXPECT_TRUE(Termino(1)) << "the toolkit ends the process with 1";
+    EsperarOpcionesGuardadas(Configuracion());
+}
+// ---- Secrets in the process ----
+
+// The limit on core files as /proc shows it: soft and hard.
+QStringList LimiteVolcados(const QString &limites)
+{
+    for (const QString &linea : limites.split(QLatin1Char('\n')))
+        if (linea.startsWith(QLatin1String("Max core file size")))
+            return linea.mid(26).split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, 2);
+    return {};
+}
+
+// Core dumps allowed as far as the system lets this process allow them, so that the launcher's
+// own limit is what the test sees.
+const QStringList kConVolcados = {"bash", "-c", "ulimit -c unlimited 2>/dev/null || ulimit -c \"$(ulimit -H -c)\"; exec \"$@\"",
+                                  "bash"};
+
+TEST_F(ProcesoLanzador, SinVolcadosDeMemoriaSalvoQueLaInstalacionLosPida)
+{
+    QProcess referencia;
+    referencia.start(kConVolcados[0], kConVolcados.mid(1) << "cat" << "/proc/self/limits");
+    ASSERT_TRUE(referencia.waitForFinished(kEspera));
+    const QStringList permitido = LimiteVolcados(QString::fromLocal8Bit(referencia.readAllStandardOutput()));
+    ASSERT_EQ(permitido.size(), 2);
+    ASSERT_NE(permitido[0], "0") << "the system allows no core dumps at all: nothing to tell apart";
+
+    Lanzar(kParametros, kConVolcados);
+    EXPECT_EQ(LimiteVolcados(Proc("limits")), QStringList({"0", "0"}));
+    Senal("TERM");
+    EXPECT_TRUE(Termino());
+
+    QByteArray instalacion = LeerArchivo(qEnvironmentVariable("ARVELO_INSTALACION"));
+    ASSERT_TRUE(instalacion.contains("VolcadosMemoria=0"));
+    const QString pedidos = fTrabajo.filePath(QStringLiteral("instalacion.ini"));
+    EscribirArchivo(pedidos, instalacion.replace("VolcadosMemoria=0", "VolcadosMemoria=1"));
+    fEntorno.insert(QStringLiteral("ARVELO_INSTALACION"), pedidos);
+    Lanzar(kParametros, kConVolcados);
+    EXPECT_EQ(LimiteVolcados(Proc("limits")), permitido) << "the system's limit is left as it is";
+}
+
+TEST_F(ProcesoLanzador, ElPasswordNoQuedaEnLaLineaDeOrdenesYLlegaAlModulo)
+{
+    const QString password = QStringLiteral("pw-oculta-9137");
+    // Empty arguments take no position: the password is still parameter 6.
+    Lanzar({"XGNPRUEBA", "", "TCP", "Demo", "srv-proceso", "usr-proceso", password, "7DSSSSSSSSS"});
+    const QString lineaOrdenes = Proc("cmdline");
+    EXPECT_FALSE(lineaOrdenes.contains(password)) << lineaOrdenes.toStdString();
+    EXPECT_TRUE(lineaOrdenes.contains(QLatin1String("usr-proceso"))) << "the other parameters stay";
+    EXPECT_TRUE(lineaOrdenes.contains(QLatin1String("7DSSSSSSSSS")));
+
+    EjecutarModulo();
+    const QStringList carga = Llamadas().filter(QStringLiteral("VlmLoadDll")).value(0).split(QLatin1Char('\t'));
+    ASSERT_GE(carga.size(), 8);
+    EXPECT_EQ(carga[5], "usr-proceso");
+    EXPECT_EQ(carga[6], password);
+}
+} // namespace
