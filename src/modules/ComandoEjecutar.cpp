@@ -141,7 +141,9 @@ QString TFrmArvelo::UbicarModulo(QString &programa)
     QString carpeta = ConBarraFinal(plataforma.CarpetaActual());
     if (plataforma.ExisteArchivo(carpeta + ParteArchivo(programa)))
         return carpeta;
-    carpeta = CarpetaModulo(programa);
+    // A relative folder names the one beside the start folder, not one below the module's folder
+    // that an earlier run went to.
+    carpeta = DesdeCarpetaInicio(CarpetaModulo(programa));
     plataforma.CambiarCarpetaActual(carpeta);
     return carpeta;
 }

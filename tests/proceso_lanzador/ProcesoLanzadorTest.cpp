@@ -129,6 +129,24 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Llamadas().filter(QStringLiteral("VlmLoadDll")).isEmpty(); }, kEspera));
     }
 
+    // Answers the message box the launcher shows with its default button.
+    void CerrarMensaje()
+    {
+        QString mensaje;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QString ventanas;
+                Ejecutar(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", Pid()}, fPantalla.Nombre(), &ventanas);
+                QStringList otras = ventanas.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                otras.removeAll(fVentana);
+                mensaje = otras.value(0);
+                return !mensaje.isEmpty();
+            },
+            kEspera));
+        ASSERT_TRUE(Ejecutar(QStringLiteral("xdotool"), {"windowfocus", "--sync", mensaje, "key", "Return"},
+                             fPantalla.Nombre()));
+    }
+
     void Senal(const QString &senal) { ASSERT_TRUE(Ejecutar(QStringLiteral("kill"), {"-" + senal, Pid()}, fPantalla.Nombre())); }
 
     // Whether the launcher ended by itself, with exit code 0 unless another is given.
@@ -257,5 +275,57 @@ TEST_F(ProcesoLanzador, ElPasswordNoQuedaEnLaLineaDeOrdenesYLlegaAlModulo)
     ASSERT_GE(carga.size(), 8);
     EXPECT_EQ(carga[5], "usr-proceso");
     EXPECT_EQ(carga[6], password);
+}
+// ---- Paths after a run changed the working folder ----
+
+TEST_F(ProcesoLanzador, UnaCarpetaDeDatosRelativaSeTomaDesdeLaCarpetaDeInicio)
+{
+    fEntorno.insert(QStringLiteral("LOCALAPPDATA"), QStringLiteral("rel"));
+    Lanzar(kParametros);
+    EjecutarModulo(); // the working folder is the module's from here on
+    Senal("TERM");
+    EXPECT_TRUE(Termino()) << "the close saved, so nothing kept the window open";
+    EsperarOpcionesGuardadas(fTrabajo.filePath(QStringLiteral("rel/Sartaven/Arvelo/Arvelo.xml")));
+    EXPECT_FALSE(QFileInfo::exists(TSuitePrueba::Preparar().Raiz() + QStringLiteral("GGen/bin1/rel")));
+}
+
+TEST_F(ProcesoLanzador, UnProgramaConCarpetaRelativaCargaEseArchivoYNoUnoPlantadoDebajo)
+{
+    const QString carpeta = fTrabajo.filePath(QStringLiteral("mods/"));
+    QDir().mkpath(carpeta + QStringLiteral("mods"));
+    ASSERT_TRUE(QFile::copy(CarpetaBinarios() + QStringLiteral("/XGNPRUEBA.qmod"), carpeta + QStringLiteral("XGNPRUEBA.qmod")));
+    ASSERT_TRUE(QFile::copy(CarpetaBinarios() + QStringLiteral("/XGNREBELDE.qmod"),
+                            carpeta + QStringLiteral("mods/XGNPRUEBA.qmod")));
+    Lanzar({"mods/XGNPRUEBA.qmod", " ", "Demo"});
+    EjecutarModulo();
+    const QString mapas = Proc("maps");
+    EXPECT_TRUE(mapas.contains(carpeta + QStringLiteral("XGNPRUEBA.qmod")));
+    EXPECT_FALSE(mapas.contains(carpeta + QStringLiteral("mods/"))) << "the planted file was loaded";
+    const QStringList carga = Llamadas().filter(QStringLiteral("VlmLoadDll")).value(0).split(QLatin1Char('\t'));
+    ASSERT_EQ(carga.size(), 10);
+    EXPECT_TRUE(carga[9].startsWith(QLatin1String("1.2.3.4;"))) << "the version of the file the program names";
+}
+
+TEST_F(ProcesoLanzador, UnaRaizRelativaSigueNombrandoLaSuiteTrasCambiarDeCarpeta)
+{
+    const QString raiz = fTrabajo.filePath(QStringLiteral("suite-rel/"));
+    QDir().mkpath(raiz + QStringLiteral("GGen/bin1"));
+    ASSERT_TRUE(QFile::copy(CarpetaBinarios() + QStringLiteral("/XGNREBELDE.qmod"), raiz + QStringLiteral("GGen/bin1/XGNREBELDE.qmod")));
+    EscribirArchivo(raiz + QStringLiteral("Version/Conexiones.ini"), "[Demo]\n" + fSqlite.LineasAlias().toUtf8());
+    QByteArray instalacion = LeerArchivo(qEnvironmentVariable("ARVELO_INSTALACION"));
+    instalacion.replace(QFile::encodeName(TSuitePrueba::Preparar().Raiz()), "suite-rel/");
+    ASSERT_TRUE(instalacion.contains("RaizVelkor=suite-rel/"));
+    const QString ruta = fTrabajo.filePath(QStringLiteral("instalacion.ini"));
+    EscribirArchivo(ruta, instalacion);
+    fEntorno.insert(QStringLiteral("ARVELO_INSTALACION"), ruta);
+
+    // The module fails at once: the run leaves the launcher in the module's folder, ready for another.
+    Lanzar({"XGNREBELDE", " ", "Demo", " ", " ", " ", " ", "lanzar-carga"});
+    EjecutarModulo();
+    CerrarMensaje();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Llamadas().size() == 1; }, kEspera));
+    ASSERT_TRUE(Ejecutar(QStringLiteral("xdotool"), {"windowfocus", "--sync", fVentana, "key", "Return"}, fPantalla.Nombre()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Llamadas().size() == 2; }, kEspera))
+        << "the second run found the alias file and the module again";
 }
 } // namespace
