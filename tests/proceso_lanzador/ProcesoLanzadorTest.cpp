@@ -244,7 +244,9 @@ TEST_F(ProcesoLanzador, SinVolcadosDeMemoriaSalvoQueLaInstalacionLosPida)
     ASSERT_TRUE(referencia.waitForFinished(kEspera));
     const QStringList permitido = LimiteVolcados(QString::fromLocal8Bit(referencia.readAllStandardOutput()));
     ASSERT_EQ(permitido.size(), 2);
-    ASSERT_NE(permitido[0], "0") << "the system allows no core dumps at all: nothing to tell apart";
+    // As root (CI) the limit can always be raised; elsewhere a hard limit of 0 leaves nothing to tell apart.
+    if (permitido[0] == QLatin1String("0"))
+        GTEST_SKIP() << "the system allows this user no core dumps at all";
 
     Lanzar(kParametros, kConVolcados);
     EXPECT_EQ(LimiteVolcados(Proc("limits")), QStringList({"0", "0"}));
