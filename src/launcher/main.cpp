@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 
@@ -19,6 +20,18 @@ bool VolcadosMemoriaPedidos()
     } catch (const std::exception &) {
         return false;
     }
+}
+
+// As a close from the window manager, which a message box on the screen holds back: the handler
+// that showed it goes on once it is answered (start-up fills the window after its warnings), and
+// only then is there a whole set of choices to save.
+void CerrarSinMensajes(TFrmArvelo &ventana)
+{
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(100, &ventana, [&ventana] { CerrarSinMensajes(ventana); });
+        return;
+    }
+    ventana.close();
 }
 
 // Without a display nothing can be shown: a failure of this last save only goes to the error output.
@@ -50,7 +63,7 @@ int main(int argc, char **argv)
     if (!FrmArvelo.HdlVlmParams)
         return 1; // without the parameters library the launcher must not touch the settings
     // Ending the session or the service closes the window as the user would: save, unload.
-    plataforma.AlPedirseFin([&FrmArvelo] { FrmArvelo.close(); });
+    plataforma.AlPedirseFin([&FrmArvelo] { CerrarSinMensajes(FrmArvelo); });
     plataforma.AlPerderseLaPantalla([&FrmArvelo] { GuardarSinPantalla(FrmArvelo); });
     FrmArvelo.show();
     return aplicacion.exec();

@@ -101,8 +101,23 @@ protected:
     }
     QString Pid() const { return QString::number(fLanzador.processId()); }
 
-    // Starts the launcher and waits until its window is on the screen; a wrapper program, when given,
-    // runs first and then executes it.
+    // A visible window of the launcher whose title begins with the text; empty when there is none.
+    QString Ventana(const QString &titulo) const
+    {
+        QString ventanas;
+        Ejecutar(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", Pid()}, fPantalla.Nombre(), &ventanas);
+        for (const QString &ventana : ventanas.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QString nombre;
+            if (Ejecutar(QStringLiteral("xdotool"), {"getwindowname", ventana}, fPantalla.Nombre(), &nombre) &&
+                nombre.startsWith(titulo))
+                return ventana;
+        }
+        return {};
+    }
+    QString VentanaPrincipal() const { return Ventana(QStringLiteral("Ejecutar QMOD")); }
+
+    // Starts the launcher and waits until a window of it is on the screen; a wrapper program, when
+    // given, runs first and then executes it.
     void Lanzar(const QStringList &parametros, const QStringList &envoltorio = {})
     {
         fLanzador.setProcessEnvironment(fEntorno);
@@ -111,40 +126,31 @@ protected:
         orden << CarpetaBinarios() + QStringLiteral("/Arvelo") << parametros;
         fLanzador.start(orden.takeFirst(), orden);
         ASSERT_TRUE(fLanzador.waitForStarted(kEspera));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return Ejecutar(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", Pid()}, fPantalla.Nombre(),
-                                &fVentana) &&
-                       !fVentana.isEmpty();
-            },
-            kEspera));
-        fVentana = fVentana.section(QLatin1Char('\n'), 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Ventana(QString()).isEmpty(); }, kEspera));
+    }
+
+    void Pulsar(const QString &ventana, const char *tecla)
+    {
+        ASSERT_FALSE(ventana.isEmpty());
+        ASSERT_TRUE(Ejecutar(QStringLiteral("xdotool"), {"windowfocus", "--sync", ventana, "key", tecla}, fPantalla.Nombre()));
     }
 
     // Enter on the options panel presses "Ejecutar"; the module's VlmLoadDll says the run got there.
     void EjecutarModulo()
     {
-        ASSERT_TRUE(Ejecutar(QStringLiteral("xdotool"), {"windowfocus", "--sync", fVentana, "key", "Return"},
-                             fPantalla.Nombre()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !VentanaPrincipal().isEmpty(); }, kEspera));
+        Pulsar(VentanaPrincipal(), "Return");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Llamadas().filter(QStringLiteral("VlmLoadDll")).isEmpty(); }, kEspera));
     }
 
-    // Answers the message box the launcher shows with its default button.
+    // Answers the message box the launcher shows, captioned with the application title, with its
+    // default button.
     void CerrarMensaje()
     {
-        QString mensaje;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                QString ventanas;
-                Ejecutar(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", Pid()}, fPantalla.Nombre(), &ventanas);
-                QStringList otras = ventanas.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                otras.removeAll(fVentana);
-                mensaje = otras.value(0);
-                return !mensaje.isEmpty();
-            },
-            kEspera));
-        ASSERT_TRUE(Ejecutar(QStringLiteral("xdotool"), {"windowfocus", "--sync", mensaje, "key", "Return"},
-                             fPantalla.Nombre()));
+        const QString titulo = QStringLiteral("Ejecutar Programa - Powered By Lumeria");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Ventana(titulo).isEmpty(); }, kEspera));
+        Pulsar(Ventana(titulo), "Return");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Ventana(titulo).isEmpty(); }, kEspera));
     }
 
     void Senal(const QString &senal) { ASSERT_TRUE(Ejecutar(QStringLiteral("kill"), {"-" + senal, Pid()}, fPantalla.Nombre())); }
@@ -172,7 +178,6 @@ protected:
     TBaseSqlite fSqlite;
     QProcessEnvironment fEntorno;
     QProcess fLanzador;
-    QString fVentana;
 };
 
 const QStringList kParametros = {"XGNPRUEBA", "TCP", "Demo", "srv-proceso", "usr-proceso", "pw-proceso"};
@@ -213,6 +218,26 @@ TEST_P(SenalDeFin, TrasUnaEjecucionDescargaElModulo)
 
 INSTANTIATE_TEST_SUITE_P(Senales, SenalDeFin, ::testing::Values("TERM", "HUP"),
                          [](const auto &caso) { return std::string(caso.param); });
+
+TEST_F(ProcesoLanzador, UnaSenalConUnMensajeEnPantallaEsperaASuRespuesta)
+{
+    QDir().mkpath(QFileInfo(Configuracion()).absolutePath());
+    {
+        TKXmlIniFile guardado(Configuracion());
+        guardado.WriteString("INIC", "ALIA", "Guardado");
+        guardado.WriteString("INIC", "SERV", "srv-guardado");
+    }
+    // Start-up warns of the protocol before it reads the alias and the server from the file.
+    Lanzar({"XGNPRUEBA", "IPX"});
+    Senal("TERM");
+    QTest::qWait(300); // time for the signal to reach the event loop, if it were to close at once
+    CerrarMensaje();
+    EXPECT_TRUE(Termino());
+    TKXmlIniFile guardado(Configuracion());
+    EXPECT_EQ(guardado.ReadString("INIC", "ALIA", ""), "Guardado");
+    EXPECT_EQ(guardado.ReadString("INIC", "SERV", ""), "srv-guardado");
+    EXPECT_EQ(guardado.ReadString("INIC", "PROT", ""), "DCOM");
+}
 
 TEST_F(ProcesoLanzador, SiElServidorXDesapareceGuardaLasOpcionesAntesDeTerminar)
 {
@@ -326,7 +351,7 @@ TEST_F(ProcesoLanzador, UnaRaizRelativaSigueNombrandoLaSuiteTrasCambiarDeCarpeta
     EjecutarModulo();
     CerrarMensaje();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Llamadas().size() == 1; }, kEspera));
-    ASSERT_TRUE(Ejecutar(QStringLiteral("xdotool"), {"windowfocus", "--sync", fVentana, "key", "Return"}, fPantalla.Nombre()));
+    Pulsar(VentanaPrincipal(), "Return");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Llamadas().size() == 2; }, kEspera))
         << "the second run found the alias file and the module again";
 }
