@@ -35,8 +35,12 @@ void CerrarSinMensajes(TFrmArvelo &ventana)
 }
 
 // Without a display nothing can be shown: a failure of this last save only goes to the error output.
+// With a message box up the handler that showed it has not finished (start-up warns before it has
+// read every choice): what the window holds then is not the user's to save.
 void GuardarSinPantalla(TFrmArvelo &ventana)
 {
+    if (QApplication::activeModalWidget())
+        return;
     try {
         ventana.GuardarOpciones();
     } catch (const std::exception &error) {

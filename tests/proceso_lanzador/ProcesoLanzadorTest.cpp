@@ -101,6 +101,15 @@ protected:
     }
     QString Pid() const { return QString::number(fLanzador.processId()); }
 
+    // A settings file from an earlier session; with protocol "IPX" start-up warns before it reads it.
+    void GuardarAliasYServidor() const
+    {
+        QDir().mkpath(QFileInfo(Configuracion()).absolutePath());
+        TKXmlIniFile guardado(Configuracion());
+        guardado.WriteString("INIC", "ALIA", "Guardado");
+        guardado.WriteString("INIC", "SERV", "srv-guardado");
+    }
+
     // A visible window of the launcher whose title begins with the text; empty when there is none.
     QString Ventana(const QString &titulo) const
     {
@@ -221,13 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Senales, SenalDeFin, ::testing::Values("TERM", "HUP"),
 
 TEST_F(ProcesoLanzador, UnaSenalConUnMensajeEnPantallaEsperaASuRespuesta)
 {
-    QDir().mkpath(QFileInfo(Configuracion()).absolutePath());
-    {
-        TKXmlIniFile guardado(Configuracion());
-        guardado.WriteString("INIC", "ALIA", "Guardado");
-        guardado.WriteString("INIC", "SERV", "srv-guardado");
-    }
-    // Start-up warns of the protocol before it reads the alias and the server from the file.
+    GuardarAliasYServidor();
     Lanzar({"XGNPRUEBA", "IPX"});
     Senal("TERM");
     QTest::qWait(300); // time for the signal to reach the event loop, if it were to close at once
@@ -237,6 +240,17 @@ TEST_F(ProcesoLanzador, UnaSenalConUnMensajeEnPantallaEsperaASuRespuesta)
     EXPECT_EQ(guardado.ReadString("INIC", "ALIA", ""), "Guardado");
     EXPECT_EQ(guardado.ReadString("INIC", "SERV", ""), "srv-guardado");
     EXPECT_EQ(guardado.ReadString("INIC", "PROT", ""), "DCOM");
+}
+
+TEST_F(ProcesoLanzador, SinServidorXConUnMensajeEnPantallaNoSeGuardaLoAMedioLeer)
+{
+    GuardarAliasYServidor();
+    Lanzar({"XGNPRUEBA", "IPX"});
+    fPantalla.Terminar();
+    EXPECT_TRUE(Termino(1));
+    TKXmlIniFile guardado(Configuracion());
+    EXPECT_EQ(guardado.ReadString("INIC", "ALIA", ""), "Guardado");
+    EXPECT_EQ(guardado.ReadString("INIC", "SERV", ""), "srv-guardado");
 }
 
 TEST_F(ProcesoLanzador, SiElServidorXDesapareceGuardaLasOpcionesAntesDeTerminar)
