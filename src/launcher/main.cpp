@@ -70,5 +70,7 @@ int main(int argc, char **argv)
     plataforma.AlPedirseFin([&FrmArvelo] { CerrarSinMensajes(FrmArvelo); });
     plataforma.AlPerderseLaPantalla([&FrmArvelo] { GuardarSinPantalla(FrmArvelo); });
     FrmArvelo.show();
-    return aplicacion.exec();
+    const int salida = aplicacion.exec();
+    plataforma.AlPerderseLaPantalla({}); // the window goes from here on
+    return salida;
 }

@@ -82,7 +82,8 @@ public:
     virtual void EnfocarVentana(uint32_t ventana) = 0;
     virtual uint32_t VentanaConFoco() const = 0;
     // Runs the action once when the connection to the window system breaks, just before the toolkit
-    // ends the process: nothing can be shown any more, but the launcher's objects still live.
+    // ends the process: nothing can be shown any more, but the launcher's objects still live. An
+    // empty action stops it.
     virtual void AlPerderseLaPantalla(std::function<void()> accion) = 0;
     // Whether a native event of the toolkit tells that the window manager changed a window's frame.
     virtual bool EsCambioDeMarco(const void *evento) const = 0;

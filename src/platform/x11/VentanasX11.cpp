@@ -189,7 +189,7 @@ bool PantallaPerdida()
 
 void VigilarMensajes(QtMsgType tipo, const QMessageLogContext &contexto, const QString &mensaje)
 {
-    if (alPerderPantalla && QThread::currentThread() == qGuiApp->thread() && PantallaPerdida()) {
+    if (alPerderPantalla && qGuiApp && QThread::currentThread() == qGuiApp->thread() && PantallaPerdida()) {
         // Once only, also when the action itself reports something.
         const std::function<void()> accion = std::exchange(alPerderPantalla, nullptr);
         accion();
