@@ -22,24 +22,28 @@ bool VolcadosMemoriaPedidos()
     }
 }
 
-// As a close from the window manager, which a message box on the screen holds back: the handler
-// that showed it goes on once it is answered (start-up fills the window after its warnings), and
-// only then is there a whole set of choices to save.
-void CerrarSinMensajes(TFrmArvelo &ventana)
+// Start-up has filled the window: its first showing has returned.
+bool ventanaLista = false;
+
+// As a close from the window manager, which start-up and a message box on the screen hold back:
+// start-up fills the window after its warnings, the handler that showed a box goes on once it is
+// answered, and only then is there a whole set of choices to save. Start-up also lets events
+// through while it sizes the window, and a close from in there would be undone by the showing.
+void CerrarCuandoSePueda(TFrmArvelo &ventana)
 {
-    if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(100, &ventana, [&ventana] { CerrarSinMensajes(ventana); });
+    if (!ventanaLista || QApplication::activeModalWidget()) {
+        QTimer::singleShot(100, &ventana, [&ventana] { CerrarCuandoSePueda(ventana); });
         return;
     }
     ventana.close();
 }
 
 // Without a display nothing can be shown: a failure of this last save only goes to the error output.
-// With a message box up the handler that showed it has not finished (start-up warns before it has
-// read every choice): what the window holds then is not the user's to save.
+// Before start-up has filled the window, or with a message box up, the handler at work has not
+// finished: what the window holds then is not the user's to save.
 void GuardarSinPantalla(TFrmArvelo &ventana)
 {
-    if (QApplication::activeModalWidget())
+    if (!ventanaLista || QApplication::activeModalWidget())
         return;
     try {
         ventana.GuardarOpciones();
@@ -67,9 +71,10 @@ int main(int argc, char **argv)
     if (!FrmArvelo.HdlVlmParams)
         return 1; // without the parameters library the launcher must not touch the settings
     // Ending the session or the service closes the window as the user would: save, unload.
-    plataforma.AlPedirseFin([&FrmArvelo] { CerrarSinMensajes(FrmArvelo); });
+    plataforma.AlPedirseFin([&FrmArvelo] { CerrarCuandoSePueda(FrmArvelo); });
     plataforma.AlPerderseLaPantalla([&FrmArvelo] { GuardarSinPantalla(FrmArvelo); });
     FrmArvelo.show();
+    ventanaLista = true;
     const int salida = aplicacion.exec();
     plataforma.AlPerderseLaPantalla({}); // the window goes from here on
     return salida;

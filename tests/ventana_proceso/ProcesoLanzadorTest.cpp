@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,7 +14,8 @@
 #include "settings/TKXmlIniFile.h"
 
 // The real launcher executable, each on an X server of its test's own: a signal, the server going
-// away or a look into /proc touch that process alone.
+// away or a look into /proc touch that process alone. They run one at a time, as the window tests
+// do: a dozen servers and launchers starting at once on a loaded machine lose connections.
 namespace {
 class TEntornoProceso : public ::testing::Environment
 {
@@ -42,15 +45,22 @@ bool Ejecutar(const QString &programa, const QStringList &argumentos, const QStr
     return correcto;
 }
 
-// An X server that Xvfb numbers itself, on a display nobody else uses.
+// An X server on a display nobody else uses, numbered here, not by Xvfb's -displayfd: servers
+// searching at once may take each other's socket files while they try a number.
 class TPantallaPropia
 {
 public:
     TPantallaPropia()
     {
-        fXvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (fXvfb.waitForStarted(kEspera) && QTest::qWaitFor([&] { return fXvfb.canReadLine(); }, kEspera))
-            fNombre = QLatin1Char(':') + QString::fromLatin1(fXvfb.readLine()).trimmed();
+        for (int intento = 0; intento < 20 && fNombre.isEmpty(); ++intento) {
+            const QString numero = QString::number(1000 + QRandomGenerator::global()->bounded(30000));
+            fXvfb.start(QStringLiteral("Xvfb"), {":" + numero, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            if (fXvfb.waitForStarted(kEspera) && QTest::qWaitFor([&] { return EsNuestra(numero); }, kEspera) &&
+                fXvfb.state() == QProcess::Running)
+                fNombre = QLatin1Char(':') + numero;
+            else
+                Terminar();
+        }
     }
     ~TPantallaPropia() { Terminar(); }
     TPantallaPropia(const TPantallaPropia &) = delete;
@@ -66,6 +76,16 @@ public:
     }
 
 private:
+    // The display answers, and it is this server that holds it: another test's may have won the
+    // number, and this one then ends.
+    bool EsNuestra(const QString &numero)
+    {
+        if (fXvfb.state() != QProcess::Running)
+            return true; // nothing more to wait for
+        const QByteArray cerrojo = LeerArchivo(QStringLiteral("/tmp/.X%1-lock").arg(numero)).trimmed();
+        return cerrojo.toLongLong() == fXvfb.processId() && Ejecutar(QStringLiteral("xdpyinfo"), {}, ":" + numero);
+    }
+
     QProcess fXvfb;
     QString fNombre;
 };
@@ -133,9 +153,19 @@ protected:
         fLanzador.setProcessChannelMode(QProcess::ForwardedChannels);
         QStringList orden = envoltorio;
         orden << CarpetaBinarios() + QStringLiteral("/Arvelo") << parametros;
-        fLanzador.start(orden.takeFirst(), orden);
-        ASSERT_TRUE(fLanzador.waitForStarted(kEspera));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Ventana(QString()).isEmpty(); }, kEspera));
+        const QString programa = orden.takeFirst();
+        // On a machine under heavy load the toolkit has been seen to fail its first connection to a
+        // server that answered a moment before; such a start, which ends before any window, is retried.
+        for (int intento = 0; intento < 3; ++intento) {
+            fLanzador.start(programa, orden);
+            ASSERT_TRUE(fLanzador.waitForStarted(kEspera));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return fLanzador.state() != QProcess::Running || !Ventana(QString()).isEmpty(); }, kEspera));
+            if (fLanzador.state() == QProcess::Running)
+                return;
+            fLanzador.waitForFinished(kEspera);
+        }
+        FAIL() << "the launcher never got to show a window";
     }
 
     void Pulsar(const QString &ventana, const char *tecla)
@@ -162,12 +192,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return Ventana(titulo).isEmpty(); }, kEspera));
     }
 
-    void Senal(const QString &senal) { ASSERT_TRUE(Ejecutar(QStringLiteral("kill"), {"-" + senal, Pid()}, fPantalla.Nombre())); }
+    // To the launcher alone: with no process behind it, kill would take 0 as the whole process group.
+    void Senal(const QString &senal)
+    {
+        ASSERT_EQ(fLanzador.state(), QProcess::Running);
+        ASSERT_GT(fLanzador.processId(), 0);
+        ASSERT_TRUE(Ejecutar(QStringLiteral("kill"), {"-" + senal, Pid()}, fPantalla.Nombre()));
+    }
 
     // Whether the launcher ended by itself, with exit code 0 unless another is given.
     ::testing::AssertionResult Termino(int codigo = 0)
     {
-        if (!fLanzador.waitForFinished(kEspera))
+        if (fLanzador.state() != QProcess::NotRunning && !fLanzador.waitForFinished(kEspera))
             return ::testing::AssertionFailure() << "sigue en marcha";
         if (fLanzador.exitStatus() != QProcess::NormalExit)
             return ::testing::AssertionFailure() << "terminado por una señal";
