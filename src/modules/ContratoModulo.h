@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "comun/EArvelo.h"
-
 #include "platform/Plataforma.h"
 #include "velkor/qmod.h"
 

@@ -35,7 +35,8 @@ public:
     virtual void DesactivarVolcadosMemoria() = 0;
     // Runs the action from the event loop, never inside the signal handler, each time the process
     // is asked to end (SIGTERM, SIGHUP: kill, systemd, the session's end). Call once, after the
-    // application object exists.
+    // application object exists; where the system cannot hand a signal to the loop, the signals
+    // keep their default action.
     virtual void AlPedirseFin(std::function<void()> accion) = 0;
 
     // Files and folders. A symbolic link counts by its target.

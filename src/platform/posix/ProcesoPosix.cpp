@@ -10,7 +10,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "comun/EArvelo.h"
 
 namespace {
 // Taken before main runs, so no change of folder can come first.
@@ -47,8 +46,11 @@ void PlataformaLinux::AlPedirseFin(std::function<void()> accion)
 {
     if (tuberiaFin[0] >= 0)
         return;
-    if (::pipe2(tuberiaFin, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw EArvelo(QStringLiteral("No se pueden atender las señales de fin del proceso."));
+    // Without a pipe the signals keep their default action, which ends the process as before.
+    if (::pipe2(tuberiaFin, O_CLOEXEC | O_NONBLOCK) != 0) {
+        tuberiaFin[0] = tuberiaFin[1] = -1;
+        return;
+    }
     auto *aviso = new QSocketNotifier(tuberiaFin[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(aviso, &QSocketNotifier::activated, aviso, [accion = std::move(accion)] {
         VaciarTuberiaFin();
