@@ -13,6 +13,7 @@
 #include "launcher/TCajaDesplazable.h"
 #include "launcher/TComboAlias.h"
 #include "launcher/TFrmArvelo.h"
+#include "modules/ContratoModulo.h"
 #include "platform/Plataforma.h"
 
 namespace {
@@ -135,7 +136,7 @@ void TFrmArvelo::AjustarTamanoModulo(TCajaDesplazable *area)
         int32_t alto = 0;
         int32_t ancho = 0;
         CalcularAreaModulo(area, alto, ancho);
-        FPrCambiarTamano(alto, ancho);
+        LlamarCambiarTamano(FPrCambiarTamano, alto, ancho);
         AjustarContenedor(area, HdlFrmModulo, QSize(ancho, alto));
     }
     // Resize and paint handlers, this one among them, may run again in here: each step above

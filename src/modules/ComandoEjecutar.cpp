@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 #include "comun/EArvelo.h"
 #include "comun/Texto.h"
+#include "comun/Titulo.h"
 #include "launcher/Hospedaje.h"
 #include "launcher/TCajaDesplazable.h"
 #include "launcher/TComboAlias.h"
@@ -54,6 +56,23 @@ private:
     TFrmArvelo &fVentana;
     QPointer<QWidget> fFoco;
 };
+
+// Whether the window is one of the launcher's own: re-parenting the main window into itself, or
+// an ancestor of it, never ends, and the application window must outlive any module.
+bool EsVentanaDelLanzador(uint32_t ventana, uint32_t principal, uint32_t aplicacion)
+{
+    const Plataforma &plataforma = Plataforma::Actual();
+    return ventana == principal || ventana == aplicacion || plataforma.PosicionEnAntecesor(ventana, principal) ||
+           plataforma.PosicionEnAntecesor(principal, ventana);
+}
+
+// Asked after a failed save at closing, so that a settings folder that stays full or read-only
+// does not keep the window open for good.
+bool SalirSinGuardar(QWidget *ventana)
+{
+    return QMessageBox::question(ventana, TituloAplicacion(), QStringLiteral("¿Desea salir sin guardar las opciones?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
 } // namespace
 
 void TFrmArvelo::BtnEjecutarClick(QObject *)
@@ -122,7 +141,9 @@ QString TFrmArvelo::UbicarModulo(QString &programa)
     QString carpeta = ConBarraFinal(plataforma.CarpetaActual());
     if (plataforma.ExisteArchivo(carpeta + ParteArchivo(programa)))
         return carpeta;
-    carpeta = CarpetaModulo(programa);
+    // A relative folder names the one beside the start folder, not one below the module's folder
+    // that an earlier run went to.
+    carpeta = DesdeCarpetaInicio(CarpetaModulo(programa));
     plataforma.CambiarCarpetaActual(carpeta);
     return carpeta;
 }
@@ -139,12 +160,18 @@ void TFrmArvelo::IniciarModulo(const QString &programa, const QString &alias, co
                                                CbxAlias->currentText(), EdtServidor->text(), EdtUsuario->text(),
                                                password, EdtCodEmpr->text() + PermEjecTexto(), EdtParAdic->text(),
                                                version + QLatin1Char(';') + fecha});
+    // One of the launcher's own windows counts as a window that cannot be found: it is not
+    // measured, hosted or destroyed.
+    const bool propia = FFrmHandle != 0 && EsVentanaDelLanzador(FFrmHandle, static_cast<uint32_t>(winId()),
+                                                                 IdVentanaAplicacion());
+    if (propia)
+        FFrmHandle = 0;
     // The window passes through the run-information state, the room and the hosting: it is
     // painted once, as it ends.
     const TPinturaRetenida pintura(this);
     MostrarInfoEjecucion(ParteArchivo(programa), version);
     AjustarTamanoModulo(SbxFrmQMOD);
-    if (MniShowFrmEmb->isChecked())
+    if (MniShowFrmEmb->isChecked() && !propia)
         MostrarFormulario(FFrmHandle);
 }
 
@@ -164,9 +191,16 @@ uint32_t TFrmArvelo::IdVentanaAplicacion()
     return static_cast<uint32_t>(FVentanaAplicacion->winId());
 }
 
-void TFrmArvelo::FormCloseQuery(QObject *, bool &)
+void TFrmArvelo::FormCloseQuery(QObject *, bool &CanClose)
 {
-    GuardarOpciones();
+    try {
+        GuardarOpciones();
+    } catch (const std::exception &error) {
+        MostrarError(QString::fromUtf8(error.what()));
+        CanClose = SalirSinGuardar(this);
+        if (!CanClose)
+            return;
+    }
     FIniConfig.reset(); // writes the file once more, as it stands after the save above
     DescargarModulo();
     if (HdlVlmParams) {

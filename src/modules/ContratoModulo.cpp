@@ -23,16 +23,23 @@ uint32_t LlamarVlmLoadDll(VlmLoadDllProc cargar, const RArgumentosCarga &argumen
     const TCadenaOle protocolo(argumentos.Protocolo), alias(argumentos.Alias), servidor(argumentos.Servidor),
         usuario(argumentos.Usuario), password(argumentos.Password), empresaPermisos(argumentos.EmpresaPermisos),
         parametros(argumentos.Parametros), versionFecha(argumentos.VersionFecha);
-    return cargar(argumentos.VentanaAplicacion, protocolo.Puntero(), alias.Puntero(), servidor.Puntero(),
-                  usuario.Puntero(), password.Puntero(), empresaPermisos.Puntero(), parametros.Puntero(),
-                  versionFecha.Puntero());
+    return LlamarExportacion("VlmLoadDll", [&] {
+        return cargar(argumentos.VentanaAplicacion, protocolo.Puntero(), alias.Puntero(), servidor.Puntero(),
+                      usuario.Puntero(), password.Puntero(), empresaPermisos.Puntero(), parametros.Puntero(),
+                      versionFecha.Puntero());
+    });
+}
+
+void LlamarCambiarTamano(CambiarTamanoProc cambiar, int32_t alto, int32_t ancho)
+{
+    LlamarExportacion("CambiarTamano", [&] { cambiar(alto, ancho); });
 }
 
 void LlamarSetParams(void *biblioteca, const QString &texto)
 {
     if (const auto enviar = BuscarExportacion<SetParamsProc>(biblioteca, "SetParams")) {
         const TCadenaOle cadena(texto);
-        enviar(cadena.Puntero());
+        LlamarExportacion("SetParams", [&] { enviar(cadena.Puntero()); });
     }
 }
 

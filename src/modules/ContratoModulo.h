@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
 
+#include "comun/EArvelo.h"
 #include "platform/Plataforma.h"
 #include "velkor/qmod.h"
 
@@ -27,6 +29,23 @@ template <typename Funcion> Funcion BuscarExportacion(void *biblioteca, const ch
 {
     return reinterpret_cast<Funcion>(Plataforma::Actual().BuscarSimbolo(biblioteca, nombre));
 }
+
+// Runs a call into a suite library. A standard exception it lets out goes on with its own text;
+// anything else (a module may throw an int) becomes a message naming the export, so that it is
+// shown or ignored like any other error instead of ending the launcher.
+template <typename Llamada> auto LlamarExportacion(const char *exportacion, Llamada &&llamada)
+{
+    try {
+        return llamada();
+    } catch (const std::exception &) {
+        throw;
+    } catch (...) {
+        throw EArvelo(QStringLiteral("Error desconocido en %1 del módulo.").arg(QLatin1String(exportacion)));
+    }
+}
+
+// Calls the module's CambiarTamano with the room of its window.
+void LlamarCambiarTamano(CambiarTamanoProc cambiar, int32_t alto, int32_t ancho);
 
 // What a run hands to a module's VlmLoadDll, in the order of its arguments.
 struct RArgumentosCarga

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,15 @@ public:
     virtual qint64 IdProceso() const = 0;
     virtual QString CarpetaActual() const = 0;
     virtual bool CambiarCarpetaActual(const QString &carpeta) = 0;
+    // The working folder the process started in, whatever folder it is in now.
+    virtual QString CarpetaInicio() const = 0;
+    // No core dumps for the process: a dump would hold the passwords of its memory in clear.
+    virtual void DesactivarVolcadosMemoria() = 0;
+    // Runs the action from the event loop, never inside the signal handler, each time the process
+    // is asked to end (SIGTERM, SIGHUP: kill, systemd, the session's end). Call once, after the
+    // application object exists; where the system cannot hand a signal to the loop, the signals
+    // keep their default action.
+    virtual void AlPedirseFin(std::function<void()> accion) = 0;
 
     // Files and folders. A symbolic link counts by its target.
     virtual bool ExisteArchivo(const QString &ruta) const = 0;
@@ -88,6 +98,10 @@ public:
     // Gives a viewable window the keyboard focus; a window that is gone or not viewable is left alone.
     virtual void EnfocarVentana(uint32_t ventana) = 0;
     virtual uint32_t VentanaConFoco() const = 0;
+    // Runs the action once when the connection to the window system breaks, just before the toolkit
+    // ends the process: nothing can be shown any more, but the launcher's objects still live. An
+    // empty action stops it.
+    virtual void AlPerderseLaPantalla(std::function<void()> accion) = 0;
     // Whether a native event of the toolkit tells that the window manager changed a window's frame.
     virtual bool EsCambioDeMarco(const void *evento) const = 0;
     // Where a window's origin lies in an ancestor's coordinates; none when it is not a descendant.

@@ -1,5 +1,6 @@
 #include "settings/CarpetaConfig.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "comun/Texto.h"
@@ -13,10 +14,10 @@ QString CarpetaDatosUsuario()
     for (const QString &variable : {QStringLiteral("LOCALAPPDATA"), QStringLiteral("XDG_DATA_HOME")}) {
         const QString valor = plataforma.VariableEntorno(variable);
         if (!Recortar(valor).isEmpty())
-            return ConBarraFinal(valor);
+            return ConBarraFinal(DesdeCarpetaInicio(valor));
     }
     const QString inicio = plataforma.VariableEntorno(QStringLiteral("HOME"));
-    return Recortar(inicio).isEmpty() ? QString() : ConBarraFinal(inicio) + QStringLiteral(".local/share/");
+    return Recortar(inicio).isEmpty() ? QString() : ConBarraFinal(DesdeCarpetaInicio(inicio)) + QStringLiteral(".local/share/");
 }
 } // namespace
 
@@ -25,6 +26,11 @@ QString ConBarraFinal(QString carpeta)
     if (!carpeta.endsWith(QLatin1Char('/')))
         carpeta += QLatin1Char('/');
     return carpeta;
+}
+
+QString DesdeCarpetaInicio(const QString &ruta)
+{
+    return QDir(Plataforma::Actual().CarpetaInicio()).absoluteFilePath(ruta);
 }
 
 QString NombreBaseEjecutable() { return QFileInfo(Plataforma::Actual().RutaEjecutable()).completeBaseName(); }

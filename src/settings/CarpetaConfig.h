@@ -5,6 +5,10 @@
 // The folder path with a trailing "/".
 QString ConBarraFinal(QString carpeta);
 
+// A relative path taken from the folder the launcher started in, so that it names the same file
+// after a run changes the working folder; an absolute one as it is. The text is not cleaned.
+QString DesdeCarpetaInicio(const QString &ruta);
+
 // The executable's file name without folder and extension; it names the settings file and its folder.
 QString NombreBaseEjecutable();
 

@@ -28,13 +28,15 @@ RInstalacion LeerInstalacion(const QString &ruta)
     instalacion.PasswordDefecto = LeerObligatorio(ini, ruta, QStringLiteral("PasswordDefecto"));
     instalacion.EmpresaDefecto = static_cast<qint16>(ini.LeerEntero(kSeccion, QStringLiteral("EmpresaDefecto"), 9));
     instalacion.FraseCifrado = LeerObligatorio(ini, ruta, QStringLiteral("FraseCifrado"));
-    instalacion.RaizVelkor = ConBarraFinal(ini.LeerTexto(kSeccion, QStringLiteral("RaizVelkor"), QStringLiteral("/opt/velkor")));
+    instalacion.RaizVelkor =
+        ConBarraFinal(DesdeCarpetaInicio(ini.LeerTexto(kSeccion, QStringLiteral("RaizVelkor"), QStringLiteral("/opt/velkor"))));
     instalacion.CarpetaCompartida =
         ConBarraFinal(ini.LeerTexto(kSeccion, QStringLiteral("CarpetaCompartida"), QStringLiteral("/mnt/k/Arvelo/")));
     instalacion.DriverOdbcMssql = ini.LeerTexto(kSeccion, QStringLiteral("DriverOdbcMssql"), QStringLiteral("FreeTDS"));
     instalacion.DriverOdbcOracle =
         ini.LeerTexto(kSeccion, QStringLiteral("DriverOdbcOracle"), QStringLiteral("Oracle ODBC Driver"));
     instalacion.SegundosConexion = ini.LeerEntero(kSeccion, QStringLiteral("SegundosConexion"), 15);
+    instalacion.VolcadosMemoria = ini.LeerEntero(kSeccion, QStringLiteral("VolcadosMemoria"), 0) != 0;
     return instalacion;
 }
 

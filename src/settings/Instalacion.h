@@ -15,6 +15,7 @@ struct RInstalacion
     QString DriverOdbcMssql;
     QString DriverOdbcOracle;
     int SegundosConexion = 15;
+    bool VolcadosMemoria = false; // core dumps allowed; they would hold passwords in clear
 };
 
 // Reads the file; a missing file fails with a message naming the path, a missing default password

@@ -13,6 +13,19 @@ QStringList ParametrosLanzamiento(int argc, const char *const *argv)
     return parametros;
 }
 
+void OcultarPassword(int argc, char **argv)
+{
+    constexpr int kPosicionPassword = 6;
+    int posicion = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '\0' || ++posicion != kPosicionPassword)
+            continue;
+        for (char *caracter = argv[i]; *caracter; ++caracter)
+            *caracter = 'x';
+        return;
+    }
+}
+
 bool ParametroDado(const QString &parametro) { return !Recortar(parametro).isEmpty(); }
 
 int LeerNumeroInicial(const QString &texto, int &posicion)

@@ -7,6 +7,10 @@
 // argument takes no position; a blank one keeps its position and counts as not given.
 QStringList ParametrosLanzamiento(int argc, const char *const *argv);
 
+// Overwrites launch parameter 6, the password, in the process's own argument memory, which every
+// user of the machine can read in the process list. Call once the parameters have been read.
+void OcultarPassword(int argc, char **argv);
+
 // A parameter is given when it is not blank; a given one is used as it stands.
 bool ParametroDado(const QString &parametro);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "comun/ImprimirQt.h"
@@ -71,3 +72,27 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoNumeroInicial{"2147483648X", 1, 1}, CasoNumeroInicial{" 12DSSSSSSSSS", 1, 1},
                       CasoNumeroInicial{"", 1, 1}, CasoNumeroInicial{"-3DSSSSSSSSS", 1, 1}),
     [](const auto &info) { return NombreDeCaso(QString::fromUtf8(info.param.texto)); });
+
+TEST(OcultarPassword, SoloSeTapaElParametroSeisYContandoLasPosicionesComoAlLeer)
+{
+    const struct
+    {
+        std::vector<std::string> argumentos;
+        std::vector<std::string> despues;
+    } casos[] = {
+        {{"P", "TCP", "A", "S", "U", "clave", "9DSSSSSSSSS", "x=1"}, {"P", "TCP", "A", "S", "U", "xxxxx", "9DSSSSSSSSS", "x=1"}},
+        {{"", "P", "", "TCP", "A", "S", "U", "clave"}, {"", "P", "", "TCP", "A", "S", "U", "xxxxx"}},
+        {{"P", " ", " ", " ", " ", " "}, {"P", " ", " ", " ", " ", "x"}},
+        {{"P", "TCP", "A", "S", "U"}, {"P", "TCP", "A", "S", "U"}},
+    };
+    for (const auto &caso : casos) {
+        std::vector<std::string> memoria = caso.argumentos;
+        memoria.insert(memoria.begin(), "/opt/arvelo/bin/Arvelo");
+        std::vector<char *> argv;
+        for (std::string &argumento : memoria)
+            argv.push_back(argumento.data());
+        OcultarPassword(static_cast<int>(argv.size()), argv.data());
+        const std::vector<std::string> ahora(argv.begin() + 1, argv.end()); // what the memory now holds
+        EXPECT_EQ(ahora, caso.despues);
+    }
+}

@@ -199,8 +199,9 @@ TEST_F(Credenciales, CerrarSinPoderEscribirMuestraElErrorYLaVentanaSigue)
     const QStringList mensajes = CapturarMensajes([&] { cerrada = v.close(); });
     EXPECT_FALSE(cerrada);
     EXPECT_TRUE(v.isVisible());
-    ASSERT_EQ(mensajes.size(), 1);
+    ASSERT_EQ(mensajes.size(), 2) << "the error, then the question, answered with its default, No";
     EXPECT_TRUE(mensajes[0].contains(QFileInfo(fConfiguracion).fileName())) << mensajes[0].toStdString();
+    EXPECT_EQ(mensajes[1], QStringLiteral("¿Desea salir sin guardar las opciones?"));
     ASSERT_TRUE(v.FIniConfig);
 
     QFile::remove(carpeta);

@@ -37,6 +37,8 @@ const auto *const kEntorno = ::testing::AddGlobalTestEnvironment(new TEntornoFal
 
 const QStringList kParametros = {"XGNPRUEBA", "TCP", "Demo", "srv-1", "usr1", "pw1", "7DSSSSSSSSS", "par=1"};
 
+const QString kSalirSinGuardar = QStringLiteral("¿Desea salir sin guardar las opciones?");
+
 QString TextoError(int codigo) { return QString::fromLocal8Bit(std::strerror(codigo)); }
 
 QStringList Entradas(const QComboBox &caja)
@@ -229,7 +231,7 @@ TEST_F(Fallos, UnaCarpetaEnLugarDelArchivoDaErrorYAlRepararSeGuardaTodo)
     EXPECT_EQ(Pulsar(v), QStringList{mensaje}) << "the run saves first, and stops at the failure";
     EXPECT_EQ(v.HdlModulo, nullptr);
     bool cerrada = true;
-    EXPECT_EQ(Cerrar(v, cerrada), QStringList{mensaje});
+    EXPECT_EQ(Cerrar(v, cerrada), QStringList({mensaje, kSalirSinGuardar})) << "answered with its default, No";
     EXPECT_FALSE(cerrada);
     EXPECT_TRUE(v.isVisible());
     EXPECT_EQ(Sobrantes(fConfiguracion), QStringList()) << "no temporary file is left behind";
@@ -261,7 +263,8 @@ TEST_F(Fallos, SinCarpetaDeConfiguracionArrancaConLosValoresPorDefectoYAvisaAlCe
     const QString ruta = archivo.fileName() + "/Sartaven/" + base + "/" + base + ".xml";
     bool cerrada = true;
     EXPECT_EQ(Cerrar(v, cerrada),
-              QStringList{QStringLiteral("No se puede crear el archivo \"%1\". %2.").arg(ruta, TextoError(ENOTDIR))});
+              QStringList({QStringLiteral("No se puede crear el archivo \"%1\". %2.").arg(ruta, TextoError(ENOTDIR)),
+                           kSalirSinGuardar}));
     EXPECT_FALSE(cerrada);
     EXPECT_TRUE(v.isVisible());
 }

@@ -11,6 +11,9 @@ public:
     qint64 IdProceso() const override;
     QString CarpetaActual() const override;
     bool CambiarCarpetaActual(const QString &carpeta) override;
+    QString CarpetaInicio() const override;
+    void DesactivarVolcadosMemoria() override;
+    void AlPedirseFin(std::function<void()> accion) override;
 
     bool ExisteArchivo(const QString &ruta) const override;
     bool CrearCarpetas(const QString &ruta) override;
@@ -37,6 +40,7 @@ public:
     bool VentanaMostrada(uint32_t ventana) const override;
     void EnfocarVentana(uint32_t ventana) override;
     uint32_t VentanaConFoco() const override;
+    void AlPerderseLaPantalla(std::function<void()> accion) override;
     bool EsCambioDeMarco(const void *evento) const override;
     std::optional<QPoint> PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const override;
     uint32_t CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio,

@@ -4,10 +4,12 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -281,7 +283,36 @@ void PonerPropiedad(xcb_connection_t *conexion, xcb_window_t ventana, xcb_atom_t
     xcb_change_property(conexion, XCB_PROP_MODE_REPLACE, ventana, propiedad, tipo, formato, elementos, datos);
 }
 
+// Qt reports a broken display connection as a warning and then ends the process with exit(1),
+// from the event loop: while that warning passes, the launcher's objects still live.
+std::function<void()> alPerderPantalla;
+QtMessageHandler manejadorAnterior = nullptr;
+
+bool PantallaPerdida()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *conexion = x11 ? x11->connection() : nullptr;
+    return conexion && xcb_connection_has_error(conexion);
+}
+
+void VigilarMensajes(QtMsgType tipo, const QMessageLogContext &contexto, const QString &mensaje)
+{
+    if (alPerderPantalla && qGuiApp && QThread::currentThread() == qGuiApp->thread() && PantallaPerdida()) {
+        // Once only, also when the action itself reports something.
+        const std::function<void()> accion = std::exchange(alPerderPantalla, nullptr);
+        accion();
+    }
+    manejadorAnterior(tipo, contexto, mensaje);
+}
+
 } // namespace
+
+void PlataformaLinux::AlPerderseLaPantalla(std::function<void()> accion)
+{
+    alPerderPantalla = std::move(accion);
+    if (!manejadorAnterior)
+        manejadorAnterior = qInstallMessageHandler(VigilarMensajes);
+}
 
 std::vector<uint32_t> PlataformaLinux::VentanasNivelSuperior() const { return NivelSuperior(ConexionQt()); }
 

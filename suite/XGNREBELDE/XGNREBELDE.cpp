@@ -1,0 +1,109 @@
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QStringList>
+#include <type_traits>
+#include <xcb/xcb.h>
+
+#include <velkor/qmod.h>
+
+VELKOR_VERSION(6, 6, 6, 6);
+
+// Argument 8 is one word:
+//   principal     returns the launcher's main window
+//   descendiente  returns a window inside the launcher's main window
+//   antecesor     returns the root window, an ancestor of the main window
+//   aplicacion    returns argument 1, the launcher's application window
+//   lanzar-carga, lanzar-tamano, lanzar-descarga  throw 42 from VlmLoadDll, CambiarTamano or
+//                 VlmUnLoadDll; the other two behave
+// Anything else returns a small window of its own. Every call is recorded as XGNPRUEBA does.
+namespace {
+QString conducta;
+QPointer<QWidget> propia;
+
+QString Texto(const char16_t *cadena)
+{
+    return cadena ? QString::fromUtf16(cadena, VlmStringLength(cadena)) : QString();
+}
+
+void Registrar(const QStringList &campos)
+{
+    QFile registro(qEnvironmentVariable("ARVELO_REGISTRO_MODULO"));
+    if (registro.fileName().isEmpty() || !registro.open(QIODevice::Append))
+        return;
+    registro.write((campos.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
+}
+
+// The launcher's main window, found among the process's top-level widgets by its class.
+QWidget *VentanaPrincipal()
+{
+    for (QWidget *ventana : QApplication::topLevelWidgets())
+        if (ventana->inherits("TFrmArvelo"))
+            return ventana;
+    return nullptr;
+}
+
+uint32_t Raiz()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data->root;
+}
+
+uint32_t VentanaPropia()
+{
+    propia = new QLabel(QStringLiteral("XGNREBELDE"));
+    propia->resize(200, 100);
+    propia->show();
+    return static_cast<uint32_t>(propia->winId());
+}
+
+uint32_t VentanaDevuelta(uint32_t ventanaAplicacion)
+{
+    if (conducta == QLatin1String("aplicacion"))
+        return ventanaAplicacion;
+    if (conducta == QLatin1String("antecesor"))
+        return Raiz();
+    QWidget *principal = VentanaPrincipal();
+    if (conducta == QLatin1String("principal") && principal)
+        return static_cast<uint32_t>(principal->winId());
+    if (conducta == QLatin1String("descendiente") && principal)
+        return static_cast<uint32_t>(principal->findChild<QWidget *>()->winId());
+    return VentanaPropia();
+}
+} // namespace
+
+extern "C" uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *, const char16_t *, const char16_t *,
+                               const char16_t *, const char16_t *, const char16_t *, const char16_t *parametros,
+                               const char16_t *)
+{
+    conducta = Texto(parametros);
+    // Before any window: one left behind would outlive the library that the failed run frees.
+    if (conducta == QLatin1String("lanzar-carga")) {
+        Registrar({QStringLiteral("VlmLoadDll"), conducta});
+        throw 42;
+    }
+    const uint32_t devuelta = VentanaDevuelta(ventanaAplicacion);
+    Registrar({QStringLiteral("VlmLoadDll"), conducta, QString::number(devuelta)});
+    return devuelta;
+}
+
+extern "C" void CambiarTamano(int32_t alto, int32_t ancho)
+{
+    Registrar({QStringLiteral("CambiarTamano"), QString::number(alto), QString::number(ancho)});
+    if (conducta == QLatin1String("lanzar-tamano"))
+        throw 42;
+}
+
+extern "C" void VlmUnLoadDll(void)
+{
+    Registrar({QStringLiteral("VlmUnLoadDll")});
+    delete propia.data();
+    if (conducta == QLatin1String("lanzar-descarga"))
+        throw 42;
+}
+
+static_assert(std::is_same_v<decltype(&VlmLoadDll), VlmLoadDllProc>);
+static_assert(std::is_same_v<decltype(&CambiarTamano), CambiarTamanoProc>);
+static_assert(std::is_same_v<decltype(&VlmUnLoadDll), VlmUnLoadDllProc>);
