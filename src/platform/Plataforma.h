@@ -37,6 +37,11 @@ public:
     // Replaces the file whole: a temporary file in the same folder, flushed, renamed over the old
     // one, readable by its owner only. Fails with the system's text.
     virtual void EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido) = 0;
+    // The bytes of a regular file of at most `limite` bytes. The open never blocks; a missing or
+    // unreadable file, a FIFO, a device, a folder and a longer file all give none.
+    virtual std::optional<QByteArray> LeerArchivoRegular(const QString &ruta, qint64 limite) const = 0;
+    // Whether the path names a regular file of at most `limite` bytes; nothing is opened.
+    virtual bool EsArchivoRegular(const QString &ruta, qint64 limite) const = 0;
     // The four numbers of a file's version note, read from the file without loading it.
     virtual std::optional<std::array<uint16_t, 4>> NotaVersion(const QString &ruta) const = 0;
 

@@ -14,10 +14,10 @@
 namespace {
 QByteArray LeerBytes(const QString &ruta)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = LeerArchivoLimitado(ruta);
+    if (!bytes)
         throw EArvelo(QStringLiteral("No se puede abrir el archivo \"%1\".").arg(ruta));
-    return archivo.readAll();
+    return *bytes;
 }
 
 // Written in place, as the file was: a shared folder where the user may change the file but not
@@ -84,13 +84,13 @@ void RenombrarSecciones(const QString &ruta)
 
 bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
 {
-    Plataforma &plataforma = Plataforma::Actual();
-    if (!plataforma.ExisteArchivo(ruta))
+    // A FIFO, a device or an oversized file in a place other users can write to counts as no file.
+    if (!EsArchivoLegible(ruta))
         return false;
     RenombrarSecciones(ruta);
     const bool importado = ImportarValores(TLectorIni::DesdeArchivo(ruta), ajustes);
     // A file that cannot be moved stays, and is imported again at the next start.
-    plataforma.MoverArchivo(ruta, NombreRespaldo(ruta, QStringLiteral("bck")));
+    Plataforma::Actual().MoverArchivo(ruta, NombreRespaldo(ruta, QStringLiteral("bck")));
     return importado;
 }
 

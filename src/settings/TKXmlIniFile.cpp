@@ -1,12 +1,12 @@
 #include "settings/TKXmlIniFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cstring>
 
 #include "comun/EArvelo.h"
 #include "platform/Plataforma.h"
 #include "settings/NombreRespaldo.h"
+#include "settings/TextoArchivo.h"
 
 namespace {
 // Line ends in text are read as they stand: pugixml writes a CR unescaped, so a value holding one
@@ -84,11 +84,10 @@ void QuitarBlancoSuelto(pugi::xml_node elemento)
         elemento.remove_child(texto);
 }
 
-// The file was read but its text is not XML; a file that could not be read at all is not.
+// The file's text is not XML; running out of memory says nothing about the file.
 bool EsTextoIlegible(pugi::xml_parse_status estado)
 {
-    return estado != pugi::status_ok && estado != pugi::status_file_not_found && estado != pugi::status_io_error
-           && estado != pugi::status_out_of_memory;
+    return estado != pugi::status_ok && estado != pugi::status_out_of_memory;
 }
 
 struct TEscritorBytes : pugi::xml_writer
@@ -122,7 +121,13 @@ TKXmlIniFile::~TKXmlIniFile()
 
 bool TKXmlIniFile::Cargar()
 {
-    const pugi::xml_parse_result leido = FXMLDoc.load_file(QFile::encodeName(FXMLFileName).constData(), kOpcionesLectura);
+    // Only a regular file within the size limit is read: a FIFO there would block for good.
+    const std::optional<QByteArray> bytes = LeerArchivoLimitado(FXMLFileName);
+    fArchivoIlegible = false;
+    if (!bytes)
+        return false;
+    const pugi::xml_parse_result leido =
+        FXMLDoc.load_buffer(bytes->constData(), static_cast<size_t>(bytes->size()), kOpcionesLectura);
     fArchivoIlegible = EsTextoIlegible(leido.status);
     return static_cast<bool>(leido);
 }

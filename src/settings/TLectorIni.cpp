@@ -1,13 +1,15 @@
 #include "settings/TLectorIni.h"
 
-#include <QFile>
-
 #include "settings/TextoArchivo.h"
 
 namespace {
 bool EsBlanco(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
-QString SinBlancos(QStringView texto)
+// CR and LF each end a line, alone or in any run: no name or value ever holds a CR, and the empty
+// lines between them are skipped like any other.
+bool EsFinDeLinea(QChar c) { return c == u'\r' || c == u'\n'; }
+
+QStringView SinBlancos(QStringView texto)
 {
     qsizetype inicio = 0;
     qsizetype fin = texto.size();
@@ -15,7 +17,7 @@ QString SinBlancos(QStringView texto)
         ++inicio;
     while (fin > inicio && EsBlanco(texto[fin - 1]))
         --fin;
-    return texto.mid(inicio, fin - inicio).toString();
+    return texto.sliced(inicio, fin - inicio);
 }
 
 QString SinComillas(const QString &valor)
@@ -31,38 +33,45 @@ QString Plegar(const QString &nombre) { return nombre.toCaseFolded(); }
 
 TLectorIni TLectorIni::DesdeArchivo(const QString &ruta)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return {};
-    return DesdeTexto(DecodificarTexto(archivo.readAll()).Texto);
+    const std::optional<QByteArray> bytes = LeerArchivoLimitado(ruta);
+    return bytes ? DesdeTexto(DecodificarTexto(*bytes).Texto) : TLectorIni();
 }
 
 TLectorIni TLectorIni::DesdeTexto(const QString &texto)
 {
     TLectorIni lector;
     RSeccion *actual = nullptr;
-    for (QStringView linea : QStringView(texto).tokenize(u'\n')) {
-        QString limpia = SinBlancos(linea.endsWith(u'\r') ? linea.chopped(1) : linea);
-        if (limpia.isEmpty() || limpia.front() == QLatin1Char(';'))
-            continue;
-        if (limpia.front() == QLatin1Char('[')) {
-            qsizetype cierre = limpia.lastIndexOf(QLatin1Char(']'));
-            QString nombre = cierre > 0 ? limpia.mid(1, cierre - 1) : limpia.mid(1);
-            lector.fSecciones.push_back({nombre, {}});
-            lector.fIndice.insert(Plegar(nombre), lector.fIndice.value(Plegar(nombre), lector.fSecciones.size() - 1));
-            actual = &lector.fSecciones.back();
-            continue;
-        }
-        if (!actual)
-            continue; // keys before the first section belong to no section
-        qsizetype igual = limpia.indexOf(QLatin1Char('='));
-        if (igual < 0)
-            actual->Entradas.push_back({limpia, QString()});
-        else
-            actual->Entradas.push_back({SinBlancos(QStringView(limpia).left(igual)),
-                                        SinComillas(SinBlancos(QStringView(limpia).mid(igual + 1)))});
+    const QStringView todo(texto);
+    for (qsizetype inicio = 0; inicio < todo.size();) {
+        qsizetype fin = inicio;
+        while (fin < todo.size() && !EsFinDeLinea(todo[fin]))
+            ++fin;
+        lector.LeerLinea(SinBlancos(todo.sliced(inicio, fin - inicio)), actual);
+        inicio = fin + 1;
     }
     return lector;
+}
+
+void TLectorIni::LeerLinea(QStringView linea, RSeccion *&actual)
+{
+    if (linea.isEmpty() || linea.front() == u';')
+        return;
+    if (linea.front() == u'[') {
+        const qsizetype cierre = linea.lastIndexOf(u']');
+        const QString nombre = SinBlancos(cierre > 0 ? linea.sliced(1, cierre - 1) : linea.sliced(1)).toString();
+        fSecciones.push_back({nombre, {}});
+        fIndice.insert(Plegar(nombre), fIndice.value(Plegar(nombre), static_cast<qsizetype>(fSecciones.size()) - 1));
+        actual = &fSecciones.back();
+        return;
+    }
+    const qsizetype igual = linea.indexOf(u'=');
+    // Keys before the first section belong to no section; a line without "=" is no key.
+    if (!actual || igual < 0)
+        return;
+    QStringView valor = linea.sliced(igual + 1);
+    if (const qsizetype nul = valor.indexOf(QChar(u'\0')); nul >= 0)
+        valor.truncate(nul); // the profile functions hand back C strings
+    actual->Entradas.push_back({SinBlancos(linea.left(igual)).toString(), SinComillas(SinBlancos(valor).toString())});
 }
 
 QStringList TLectorIni::Secciones() const

@@ -7,17 +7,19 @@
 #include <vector>
 
 // A read-only INI file with the Windows profile rules: section and key names compared ignoring
-// letter case, file order kept, the first of duplicate sections and keys wins, values trimmed and
-// one pair of enclosing quotes removed. The alias file, the connection step, the old settings
+// letter case, file order kept, the first of duplicate sections and keys wins, section names
+// trimmed inside their brackets, values trimmed, cut at a NUL and one pair of enclosing quotes
+// removed; CR and LF each end a line, and a line without "=" is no key. The alias file, the connection step, the old settings
 // import and the installation settings all read through it.
 class TLectorIni
 {
 public:
-    // A missing or unreadable file reads as a file without sections, as the profile functions do.
+    // A missing or unreadable file reads as a file without sections, as the profile functions do;
+    // so does anything but a regular file within the size limit.
     static TLectorIni DesdeArchivo(const QString &ruta);
     static TLectorIni DesdeTexto(const QString &texto);
 
-    // Section names exactly as the file lists them (not trimmed), in file order.
+    // Section names as the file lists them, in file order.
     QStringList Secciones() const;
     // Key names of a section, in file order.
     QStringList Claves(const QString &seccion) const;
@@ -41,6 +43,8 @@ private:
         std::vector<REntrada> Entradas;
     };
 
+    // One line, trimmed, line end removed; actual is the section it falls in.
+    void LeerLinea(QStringView linea, RSeccion *&actual);
     const RSeccion *BuscarSeccion(const QString &seccion) const;
     const REntrada *BuscarEntrada(const QString &seccion, const QString &clave) const;
     std::optional<int> Entero(const QString &seccion, const QString &clave) const;

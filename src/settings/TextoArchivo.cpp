@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "platform/Plataforma.h"
+
 namespace {
 QString Decodificar(QStringConverter::Encoding codificacion, QByteArrayView bytes)
 {
@@ -56,3 +58,10 @@ QByteArray CodificarTexto(const QString &texto, TCodificacion codificacion)
     }
     return texto.toUtf8();
 }
+
+std::optional<QByteArray> LeerArchivoLimitado(const QString &ruta)
+{
+    return Plataforma::Actual().LeerArchivoRegular(ruta, kTamanoMaximoArchivo);
+}
+
+bool EsArchivoLegible(const QString &ruta) { return Plataforma::Actual().EsArchivoRegular(ruta, kTamanoMaximoArchivo); }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // How a text file was encoded, so that it can be written back the same way.
 enum class TCodificacion { Utf8, Utf8ConBom, Utf16LE, Utf16BE, Windows1252 };
@@ -18,3 +19,14 @@ RTextoArchivo DecodificarTexto(const QByteArray &bytes);
 
 // Encodes in the given encoding, with the byte-order mark that encoding carries.
 QByteArray CodificarTexto(const QString &texto, TCodificacion codificacion);
+
+// Every file the launcher reads (settings, old settings, alias file, installation settings) is a
+// regular file of at most this size. Anything else reads as a file that cannot be read, so that a
+// FIFO or a device put in its place, in a folder other users can write to, neither hangs the
+// start-up nor fills the memory.
+constexpr qint64 kTamanoMaximoArchivo = 64 * 1024 * 1024;
+
+// The file's bytes; none when it is missing, unreadable or not such a file.
+std::optional<QByteArray> LeerArchivoLimitado(const QString &ruta);
+// Whether LeerArchivoLimitado would take the file, without opening it.
+bool EsArchivoLegible(const QString &ruta);

@@ -1,9 +1,11 @@
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "comun/EArvelo.h"
 #include "comun/Entorno.h"
 #include "connection/ArchivoAlias.h"
+#include "settings/TextoArchivo.h"
 
 namespace {
 const QString kMarcoInicio = QStringLiteral("Error al cargar la información de conexiones.\n\r");
@@ -67,7 +69,7 @@ TEST_F(ArchivoAliasPrueba, CargaCadaAliasConSusValoresRecortados)
                                             "[Ora]\nDriverID=ORA\nDataBase=ORCL\n"
                                             "[Oracle]\nDriverID=ORACLE\nDataBase=ORCL\n");
     EXPECT_EQ(mensaje, QString());
-    EXPECT_EQ(nombres, QStringList({"Velkor7", " Local pg ", "minusculas", "Ora", "Oracle"}));
+    EXPECT_EQ(nombres, QStringList({"Velkor7", "Local pg", "minusculas", "Ora", "Oracle"}));
     EsperarTabla(tabla, {Alias("Velkor7", "MSSQL", "Velkor", "", "sa", "clave"),
                          Alias("Local pg", "PG", "velkor", "127.0.0.1"), Alias("minusculas", "mssql", "x"),
                          Alias("Ora", "ORA", "ORCL"), Alias("Oracle", "ORACLE", "ORCL")});
@@ -84,7 +86,10 @@ TEST_F(ArchivoAliasPrueba, CadaFaltaDaSuMensajeEntreLosTextosDelMarco)
         {"; solo comentarios\nDriverID=MSSQL\n", "No se hallaron alias de conexión."},
         {"[Velkor7]\nServer=s\nDataBase=d\n", "El alias 'Velkor7' no posee información del Driver."},
         {"[O'Brien]\nDriverID=MSSQL\nDataBase=d\n", "El alias 'O''Brien' no posee información del Servidor."},
-        {"[ Velkor7 ]\nDriverID= MSSQL \nDataBase=d\n", "El alias ' Velkor7 ' no posee información del Servidor."},
+        {"[ Velkor7 ]\nDriverID= MSSQL \nDataBase=d\n", "El alias 'Velkor7' no posee información del Servidor."},
+        {"[Velkor7]\r\nDriverID=MSSQL\r\nServer\r\nDataBase=d\r\n", "El alias 'Velkor7' no posee información del Servidor."},
+        {"[Velkor7]\rDriverID=PG\rServer=s\rDataBase=d\r[Otro]\rDriverID=PG\rServer=s\r",
+         "El alias 'Otro' no posee información de la base de datos."},
         {"[PG]\nDriverID=PG\nServer=x\n", "El alias 'PG' no posee información de la base de datos."},
         {"[Ora]\nDriverID=ORA\nDatabaseName=x\n", "El alias 'Ora' no posee información de la base de datos."},
     };
@@ -121,4 +126,23 @@ TEST_F(ArchivoAliasPrueba, UnaCargaFallidaDejaLaTablaHastaDondeLlego)
     EXPECT_EQ(MensajeAlCargar("; sin alias\n"),
               kMarcoInicio + QStringLiteral("No se hallaron alias de conexión.") + kMarcoFin);
     EsperarTabla(tabla, {Alias("Primero", "ORA", "uno"), Alias("Segundo", "PG", "", "dos")});
+}
+
+TEST_F(ArchivoAliasPrueba, UnaTuberiaOUnArchivoDemasiadoGrandeSeLeenSinAlias)
+{
+    const QByteArray alias = "[Velkor7]\nDriverID=PG\nServer=s\nDataBase=d\n";
+    const QString sinAlias = kMarcoInicio + QStringLiteral("No se hallaron alias de conexión.") + kMarcoFin;
+    for (const bool tuberia : {true, false}) {
+        QFile::remove(ruta);
+        if (tuberia)
+            CrearFifo(ruta);
+        else
+            CrearArchivoDisperso(ruta, alias, kTamanoMaximoArchivo + 1);
+        try {
+            LeerArchivoAlias(ruta, tabla);
+            ADD_FAILURE() << "loaded, pipe: " << tuberia;
+        } catch (const EArvelo &error) {
+            EXPECT_EQ(error.Mensaje(), sinAlias) << "pipe: " << tuberia;
+        }
+    }
 }

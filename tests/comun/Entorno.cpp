@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 void PrepararEntornoPruebas()
 {
@@ -25,6 +26,20 @@ QByteArray LeerArchivo(const QString &ruta)
 {
     QFile archivo(ruta);
     return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+}
+
+void CrearFifo(const QString &ruta)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    if (QProcess::execute(QStringLiteral("mkfifo"), {ruta}) != 0)
+        qFatal("No se pudo crear la tubería %s", qPrintable(ruta));
+}
+
+void CrearArchivoDisperso(const QString &ruta, const QByteArray &contenido, qint64 tamano)
+{
+    EscribirArchivo(ruta, contenido);
+    if (!QFile::resize(ruta, tamano))
+        qFatal("No se pudo agrandar %s", qPrintable(ruta));
 }
 
 QString CarpetaBinarios() { return QStringLiteral(ARVELO_DIR_BIN); }

@@ -13,6 +13,12 @@ void PrepararEntornoPruebas();
 void EscribirArchivo(const QString &ruta, const QByteArray &contenido);
 QByteArray LeerArchivo(const QString &ruta);
 
+// Files that are not what a reader expects, as another user could put them in its place: a named
+// pipe (with mkfifo, creating its folders) and a file that holds the text and then zero bytes,
+// sparse, up to the given size.
+void CrearFifo(const QString &ruta);
+void CrearArchivoDisperso(const QString &ruta, const QByteArray &contenido, qint64 tamano);
+
 // The build folder that holds the launcher, the suite libraries and the demo modules.
 QString CarpetaBinarios();
 

@@ -4,11 +4,13 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "comun/Entorno.h"
 #include "settings/ImportarIni.h"
 #include "settings/TKXmlIniFile.h"
+#include "settings/TextoArchivo.h"
 
 namespace {
 class ImportarIniPrueba : public ::testing::Test
@@ -73,7 +75,7 @@ TEST_F(ImportarIniPrueba, LaOpcionDeVentanaPropiaSeImportaComoBooleano)
     for (const auto &caso : casos) {
         EscribirArchivo(ini, QByteArray(" [ inic ]\nsapp=") + caso.valor + "\n");
         EXPECT_TRUE(ImportarArchivoIni(ini, ajustes)) << caso.valor;
-        EXPECT_EQ(ajustes.ReadString(QStringLiteral(" inic "), QStringLiteral("sapp"), QString()),
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("inic"), QStringLiteral("sapp"), QString()),
                   QString::fromLatin1(caso.esperado))
             << caso.valor;
         QFile::remove(Respaldo());
@@ -96,6 +98,29 @@ TEST_F(ImportarIniPrueba, SinArchivoNoHaceNada)
 {
     EXPECT_FALSE(ImportarArchivoIni(ini, ajustes));
     EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
+}
+
+TEST_F(ImportarIniPrueba, LoQueNoEsUnArchivoRegularDentroDelLimiteNoCuentaComoArchivo)
+{
+    const QByteArray valores = "[INIC]\nQMOD=XGNPRUEBA\n";
+    const struct
+    {
+        const char *nombre;
+        std::function<void()> crear;
+    } casos[] = {
+        {"tubería", [&] { CrearFifo(ini); }},
+        {"enlace a /dev/zero", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ini)); }},
+        {"más grande que el límite", [&] { CrearArchivoDisperso(ini, valores, kTamanoMaximoArchivo + 1); }},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QFile::remove(ini);
+        caso.crear();
+        EXPECT_FALSE(ImportarArchivoIni(ini, ajustes));
+        EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("INIC")));
+        EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("Arvelo.ini")})
+            << "it stays where it is";
+    }
 }
 
 TEST_F(ImportarIniPrueba, ReescribeEnLaCodificacionDelArchivoConFinesCrLf)

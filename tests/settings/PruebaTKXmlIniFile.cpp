@@ -4,11 +4,13 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 #include "comun/EArvelo.h"
 #include "comun/Entorno.h"
 #include "settings/TKXmlIniFile.h"
+#include "settings/TextoArchivo.h"
 
 namespace {
 // Reads the whole text with a strict reader; empty when it is well-formed XML.
@@ -270,4 +272,31 @@ TEST_F(TKXmlIniFilePrueba, ConGuardarAlEscribirCadaEscrituraGuarda)
     ajustes.SetUpdateFileOnWrite(true);
     ajustes.WriteInteger(QStringLiteral("ALIA_X"), QStringLiteral("EMPR"), 9);
     EXPECT_EQ(TKXmlIniFile(ruta).ReadInteger(QStringLiteral("ALIA_X"), QStringLiteral("EMPR"), 0), 9);
+}
+
+TEST_F(TKXmlIniFilePrueba, LoQueNoEsUnArchivoRegularDentroDelLimiteSeLeeComoAusente)
+{
+    const QByteArray guardado = "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo>";
+    const struct
+    {
+        const char *nombre;
+        std::function<void()> crear;
+    } casos[] = {
+        {"tubería", [&] { CrearFifo(ruta); }},
+        {"/dev/zero", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ruta)); }},
+        {"más grande que el límite", [&] { CrearArchivoDisperso(ruta, guardado, kTamanoMaximoArchivo + 1); }},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QFile::remove(ruta);
+        caso.crear();
+        TKXmlIniFile ajustes(ruta);
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("DCOM")),
+                  QStringLiteral("DCOM"));
+        ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("ALIA"), QStringLiteral("Pruebas"));
+        ajustes.UpdateFile();
+        EXPECT_EQ(Archivos(carpeta), QStringList{QStringLiteral("Arvelo.xml")}) << "the save replaces it";
+        EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("ALIA"), QString()),
+                  QStringLiteral("Pruebas"));
+    }
 }

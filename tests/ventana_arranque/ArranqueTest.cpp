@@ -5,6 +5,10 @@
 #include <QTest>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -13,6 +17,7 @@
 #include "launcher/TBarraEstado.h"
 #include "launcher/TComboAlias.h"
 #include "launcher/TFrmArvelo.h"
+#include "settings/Instalacion.h"
 #include "startup/InfoArchivo.h"
 
 namespace {
@@ -236,4 +241,34 @@ TEST_F(Arranque, ElFocoEmpiezaEnLaCajaDelPrograma)
     QWidget *enfocado = QApplication::focusWidget();
     ASSERT_TRUE(enfocado);
     EXPECT_TRUE(enfocado == v.cbxQMOD || v.cbxQMOD->isAncestorOf(enfocado)) << enfocado->objectName().toStdString();
+}
+
+// Another user may put a pipe or a device where the launcher looks for its files: the start-up
+// goes on as with files that cannot be read.
+TEST_F(Arranque, TuberiasYDispositivosEnLugarDeLosArchivosNoDetienenElArranque)
+{
+    const QString base = QFileInfo(fConfiguracion).completeBaseName();
+    const QString compartido = Instalacion().CarpetaCompartida + base + QStringLiteral(".ini");
+    const QString delUsuario = QFileInfo(fConfiguracion).path() + QLatin1Char('/') + base + QStringLiteral(".ini");
+    const QString alias = TSuitePrueba::Preparar().ArchivoAlias();
+    // A pipe left behind would block the next test's writing of the alias file.
+    const auto limpieza = qScopeGuard([&] {
+        QFile::remove(alias);
+        QFile::remove(compartido);
+    });
+    CrearFifo(fConfiguracion);
+    QDir().mkpath(Instalacion().CarpetaCompartida);
+    QFile::remove(compartido);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), compartido));
+    CrearFifo(delUsuario);
+    QFile::remove(alias);
+    CrearFifo(alias);
+
+    RVentanaAbierta abierta = AbrirVentana({});
+
+    EXPECT_EQ(abierta.Mensajes, QStringList{QStringLiteral("Error al cargar la información de conexiones.\n\r"
+                                                           "No se hallaron alias de conexión.\n\r"
+                                                           "Verifique su configuración.")});
+    EsperarEstado(Estado(*abierta.Ventana), kPorDefecto);
+    EXPECT_TRUE(QFileInfo(compartido).isSymLink() && QFileInfo(delUsuario).exists()) << "no candidate was moved";
 }

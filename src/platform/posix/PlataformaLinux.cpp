@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
@@ -95,6 +96,59 @@ void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArr
         ::unlink(plantilla.constData());
         FallarArchivo(ruta, codigoFinal);
     }
+}
+
+namespace {
+bool EsRegularHasta(const struct stat &datos, qint64 limite) { return S_ISREG(datos.st_mode) && datos.st_size <= limite; }
+
+// Reads to the end, but never more than one byte past the limit, so a file that grew since it was
+// looked at is caught too.
+std::optional<QByteArray> LeerHasta(int descriptor, qint64 limite)
+{
+    struct stat datos{};
+    if (::fstat(descriptor, &datos) != 0 || !EsRegularHasta(datos, limite))
+        return std::nullopt;
+    QByteArray bytes(static_cast<qsizetype>(datos.st_size) + 1, Qt::Uninitialized);
+    qsizetype leidos = 0;
+    for (;;) {
+        if (leidos == bytes.size()) {
+            if (leidos > limite)
+                return std::nullopt;
+            bytes.resize(static_cast<qsizetype>(std::min<qint64>(limite + 1, 2 * leidos)));
+        }
+        const ssize_t n = ::read(descriptor, bytes.data() + leidos, static_cast<size_t>(bytes.size() - leidos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        leidos += n;
+    }
+    bytes.truncate(leidos);
+    return bytes;
+}
+} // namespace
+
+std::optional<QByteArray> PlataformaLinux::LeerArchivoRegular(const QString &ruta, qint64 limite) const
+{
+    // Looked at before the open, so no device is ever opened; checked again on the descriptor,
+    // since another user may swap the file in between. O_NONBLOCK keeps a FIFO from blocking the
+    // open, O_NOCTTY keeps a terminal from becoming the launcher's.
+    if (!EsArchivoRegular(ruta, limite))
+        return std::nullopt;
+    const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = LeerHasta(descriptor, limite);
+    ::close(descriptor);
+    return bytes;
+}
+
+bool PlataformaLinux::EsArchivoRegular(const QString &ruta, qint64 limite) const
+{
+    struct stat datos{};
+    return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 && EsRegularHasta(datos, limite);
 }
 
 void *PlataformaLinux::CargarBiblioteca(const QString &nombreORuta)
