@@ -10,6 +10,8 @@
 #include "settings/Instalacion.h"
 #include "settings/TLectorIni.h"
 
+const QString kSinAlias = QStringLiteral("No se hallaron alias de conexión.");
+
 namespace {
 const QString kFinMensaje = QStringLiteral("Verifique su configuración.");
 
@@ -24,8 +26,20 @@ QString Valor(const TLectorIni &ini, const QString &seccion, const QString &clav
     return Recortar(ini.LeerTexto(seccion, clave, QString()));
 }
 
+void LeerAliases(const TLectorIni &ini, const QStringList &secciones, std::vector<RAliasConn> &tabla)
+{
+    if (secciones.isEmpty())
+        throw EArvelo(kSinAlias);
+    tabla.clear();
+    tabla.reserve(static_cast<size_t>(secciones.size()));
+    for (const QString &seccion : secciones)
+        LeerAlias(ini, seccion, tabla.emplace_back());
+}
+} // namespace
+
 void LeerAlias(const TLectorIni &ini, const QString &seccion, RAliasConn &alias)
 {
+    alias.AliasName = Recortar(seccion);
     if (!ini.ExisteClave(seccion, QStringLiteral("DriverID")))
         FallarAlias(seccion, QStringLiteral("del Driver"));
     alias.DriverID = Valor(ini, seccion, QStringLiteral("DriverID"));
@@ -40,33 +54,28 @@ void LeerAlias(const TLectorIni &ini, const QString &seccion, RAliasConn &alias)
     alias.Password = Valor(ini, seccion, QStringLiteral("Password"));
 }
 
-void LeerAliases(const TLectorIni &ini, const QStringList &secciones, std::vector<RAliasConn> &tabla)
+void ExigirArchivoAlias(const QString &ruta)
 {
-    if (secciones.isEmpty())
-        throw EArvelo(QStringLiteral("No se hallaron alias de conexión."));
-    tabla.clear();
-    tabla.reserve(static_cast<size_t>(secciones.size()));
-    for (const QString &seccion : secciones) {
-        RAliasConn &alias = tabla.emplace_back();
-        alias.AliasName = Recortar(seccion);
-        LeerAlias(ini, seccion, alias);
-    }
+    if (!Plataforma::Actual().ExisteArchivo(ruta))
+        throw EArvelo(QStringLiteral("Falta el archivo de conexiones. \n\r") + kFinMensaje);
 }
-} // namespace
+
+QString MensajeCargaAlias(const QString &falla)
+{
+    return QStringLiteral("Error al cargar la información de conexiones.\n\r") + falla + QStringLiteral("\n\r") + kFinMensaje;
+}
 
 QString RutaArchivoAlias() { return Instalacion().RaizVelkor + QStringLiteral("Version/Conexiones.ini"); }
 
 QStringList LeerArchivoAlias(const QString &ruta, std::vector<RAliasConn> &tabla)
 {
-    if (!Plataforma::Actual().ExisteArchivo(ruta))
-        throw EArvelo(QStringLiteral("Falta el archivo de conexiones. \n\r") + kFinMensaje);
+    ExigirArchivoAlias(ruta);
     const TLectorIni ini = TLectorIni::DesdeArchivo(ruta);
     const QStringList secciones = ini.Secciones();
     try {
         LeerAliases(ini, secciones, tabla);
     } catch (const std::exception &error) {
-        throw EArvelo(QStringLiteral("Error al cargar la información de conexiones.\n\r") + QString::fromUtf8(error.what())
-                      + QStringLiteral("\n\r") + kFinMensaje);
+        throw EArvelo(MensajeCargaAlias(QString::fromUtf8(error.what())));
     }
     return secciones;
 }

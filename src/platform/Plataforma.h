@@ -64,6 +64,10 @@ public:
     // Desktop: opens a file or a folder with the program the desktop associates with it.
     virtual void AbrirConEscritorio(const QString &ruta) = 0;
 
+    // Terminal: shows the request on the process's controlling terminal and reads one line there
+    // with the echo off, so what is typed shows nowhere. None when the process has no terminal.
+    virtual std::optional<QString> LeerClaveTerminal(const QString &pedido) = 0;
+
     // ---- Window system ----
     // Window ids are the system's 32-bit ids (X11 window ids here).
 

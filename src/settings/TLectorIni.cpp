@@ -31,10 +31,14 @@ QString SinComillas(const QString &valor)
 QString Plegar(const QString &nombre) { return nombre.toCaseFolded(); }
 } // namespace
 
-TLectorIni TLectorIni::DesdeArchivo(const QString &ruta)
+TLectorIni TLectorIni::DesdeArchivo(const QString &ruta) { return LeerArchivo(ruta).value_or(TLectorIni()); }
+
+std::optional<TLectorIni> TLectorIni::LeerArchivo(const QString &ruta)
 {
     const std::optional<QByteArray> bytes = LeerArchivoLimitado(ruta);
-    return bytes ? DesdeTexto(DecodificarTexto(*bytes).Texto) : TLectorIni();
+    if (!bytes)
+        return std::nullopt;
+    return DesdeTexto(DecodificarTexto(*bytes).Texto);
 }
 
 TLectorIni TLectorIni::DesdeTexto(const QString &texto)

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <string>
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
@@ -16,6 +17,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "comun/EArvelo.h"
@@ -190,4 +192,60 @@ std::vector<Plataforma::RDireccionInterfaz> PlataformaLinux::DireccionesInterfac
 void PlataformaLinux::AbrirConEscritorio(const QString &ruta)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}
+
+namespace {
+constexpr size_t kLargoMaximoClave = 4096;
+
+void EscribirTerminal(int terminal, const QByteArray &texto)
+{
+    for (qsizetype escrito = 0; escrito < texto.size();) {
+        const ssize_t parte = ::write(terminal, texto.constData() + escrito, static_cast<size_t>(texto.size() - escrito));
+        if (parte < 0 && errno == EINTR)
+            continue;
+        if (parte <= 0)
+            return;
+        escrito += parte;
+    }
+}
+
+// One line up to its line end, which is not kept; the bytes are wiped once decoded.
+QString LeerLineaTerminal(int terminal)
+{
+    std::string linea;
+    char caracter = 0;
+    while (linea.size() < kLargoMaximoClave) {
+        const ssize_t leido = ::read(terminal, &caracter, 1);
+        if (leido < 0 && errno == EINTR)
+            continue;
+        if (leido <= 0 || caracter == '\n')
+            break;
+        linea.push_back(caracter);
+    }
+    const QString texto = QString::fromLocal8Bit(linea.data(), static_cast<qsizetype>(linea.size()));
+    std::fill(linea.begin(), linea.end(), '\0');
+    return texto;
+}
+} // namespace
+
+std::optional<QString> PlataformaLinux::LeerClaveTerminal(const QString &pedido)
+{
+    const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0)
+        return std::nullopt;
+    termios antes{};
+    if (::tcgetattr(terminal, &antes) != 0) {
+        ::close(terminal);
+        return std::nullopt;
+    }
+    termios sinEco = antes;
+    sinEco.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+    EscribirTerminal(terminal, pedido.toLocal8Bit());
+    ::tcsetattr(terminal, TCSAFLUSH, &sinEco);
+    const QString clave = LeerLineaTerminal(terminal);
+    ::tcsetattr(terminal, TCSAFLUSH, &antes);
+    // The typed line end was not echoed either.
+    EscribirTerminal(terminal, QByteArrayLiteral("\n"));
+    ::close(terminal);
+    return clave;
 }
