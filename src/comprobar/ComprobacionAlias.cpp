@@ -66,9 +66,10 @@ RComprobacion ComprobarArchivoAlias(const QString &ruta)
     ExigirArchivoAlias(ruta);
     const std::optional<TLectorIni> ini = TLectorIni::LeerArchivo(ruta);
     if (!ini)
-        throw EArvelo(QStringLiteral("No se puede leer el archivo de conexiones \"%1\": no es un archivo regular legible "
-                                     "de hasta %2 MiB.")
-                          .arg(ruta, QString::number(kTamanoMaximoArchivo / (1024 * 1024))));
+        throw EArvelo(
+            QStringLiteral("No se puede leer el archivo de conexiones \"%1\": no es un archivo regular legible "
+                           "de hasta %2 MiB.")
+                .arg(ruta, QString::number(kTamanoMaximoArchivo / (1024 * 1024))));
     RComprobacion comprobacion{ruta, {}, {}};
     const QStringList secciones = ini->Secciones();
     if (secciones.isEmpty())
@@ -78,8 +79,8 @@ RComprobacion ComprobarArchivoAlias(const QString &ruta)
     return comprobacion;
 }
 
-void ProbarConexiones(RComprobacion &comprobacion, SDatabase &database, const QString &usuario,
-                      const QString &password, const QString &nombreEjecutable)
+void ProbarConexiones(RComprobacion &comprobacion, SDatabase &database, const QString &usuario, const QString &password,
+                      const QString &nombreEjecutable)
 {
     for (RAliasComprobado &alias : comprobacion.Alias)
         if (alias.Fallas.isEmpty())

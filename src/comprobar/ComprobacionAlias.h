@@ -45,5 +45,5 @@ RComprobacion ComprobarArchivoAlias(const QString &ruta);
 
 // Tests the connection of every alias without faults, one after the other, in the connection
 // step's test mode; the database carries the installation's limits.
-void ProbarConexiones(RComprobacion &comprobacion, SDatabase &database, const QString &usuario,
-                      const QString &password, const QString &nombreEjecutable);
+void ProbarConexiones(RComprobacion &comprobacion, SDatabase &database, const QString &usuario, const QString &password,
+                      const QString &nombreEjecutable);

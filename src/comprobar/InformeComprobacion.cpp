@@ -18,7 +18,8 @@ QString Celda(const QString &valor) { return valor.isEmpty() ? kVacio : valor; }
 
 QString Segundos(qint64 milisegundos)
 {
-    return QLocale(QLocale::Spanish).toString(static_cast<double>(milisegundos) / 1000.0, 'f', 3) + QStringLiteral(" s");
+    return QLocale(QLocale::Spanish).toString(static_cast<double>(milisegundos) / 1000.0, 'f', 3) +
+           QStringLiteral(" s");
 }
 
 QString EstadoConexion(const RAliasComprobado &alias)
@@ -82,12 +83,18 @@ QStringList LineasAlias(const std::vector<RAliasComprobado> &alias, bool conCone
     return lineas;
 }
 
-QString Resumen(const RComprobacion &comprobacion)
+QString Resumen(const RComprobacion &comprobacion, bool conConexion)
 {
-    const auto buenos = std::count_if(comprobacion.Alias.begin(), comprobacion.Alias.end(),
-                                      [](const RAliasComprobado &alias) { return alias.Correcto(); });
+    qsizetype correctos = 0, conFallas = 0;
+    for (const RAliasComprobado &alias : comprobacion.Alias) {
+        correctos += alias.Correcto() ? 1 : 0;
+        conFallas += alias.Fallas.isEmpty() ? 0 : 1;
+    }
     const qsizetype total = static_cast<qsizetype>(comprobacion.Alias.size());
-    return QStringLiteral("%1 alias: %2 correctos, %3 con fallas.").arg(total).arg(buenos).arg(total - buenos);
+    QString resumen = QStringLiteral("%1 alias: %2 correctos, %3 con fallas").arg(total).arg(correctos).arg(conFallas);
+    if (conConexion)
+        resumen += QStringLiteral(", %1 sin conexión").arg(total - correctos - conFallas);
+    return resumen + QLatin1Char('.');
 }
 
 QJsonObject JsonConexion(const RConexionProbada &conexion)
@@ -124,7 +131,7 @@ QString TextoInforme(const RComprobacion &comprobacion, bool conConexion)
         lineas << LineasTerminal(falla);
     if (!comprobacion.Alias.empty())
         lineas << LineasAlias(comprobacion.Alias, conConexion);
-    lineas << Resumen(comprobacion);
+    lineas << Resumen(comprobacion, conConexion);
     return lineas.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -142,7 +149,8 @@ QByteArray JsonInforme(const RComprobacion &comprobacion)
 
 QString TextoFallaLectura(const QString &archivo, const QString &mensaje)
 {
-    const QString encabezado = archivo.isEmpty() ? QString() : QStringLiteral("Archivo de alias: ") + archivo + QLatin1Char('\n');
+    const QString encabezado =
+        archivo.isEmpty() ? QString() : QStringLiteral("Archivo de alias: ") + archivo + QLatin1Char('\n');
     return encabezado + LineasTerminal(mensaje) + QLatin1Char('\n');
 }
 

@@ -36,7 +36,8 @@ ROpcionesComprobar LeerOpciones(const QStringList &argumentos)
     ROpcionesComprobar opciones;
     for (qsizetype indice = 0; indice < argumentos.size(); ++indice) {
         const QString &argumento = argumentos[indice];
-        if (argumento == QLatin1String("-h") || argumento == QLatin1String("--help") || argumento == QLatin1String("--ayuda"))
+        if (argumento == QLatin1String("-h") || argumento == QLatin1String("--help") ||
+            argumento == QLatin1String("--ayuda"))
             opciones.Ayuda = true;
         else if (argumento == QLatin1String("--json"))
             opciones.Json = true;

@@ -31,7 +31,8 @@ QString PasswordConexion(const QString &usuario)
     const QString variable = plataforma.VariableEntorno(QString::fromLatin1(kVariableClave));
     if (!variable.isEmpty())
         return variable;
-    const std::optional<QString> leida = plataforma.LeerClaveTerminal(QStringLiteral("Contraseña de %1: ").arg(usuario));
+    const std::optional<QString> leida =
+        plataforma.LeerClaveTerminal(QStringLiteral("Contraseña de %1: ").arg(usuario));
     if (!leida)
         throw EArvelo(QStringLiteral("No hay una terminal donde pedir la contraseña: désela en la variable %1.")
                           .arg(QString::fromLatin1(kVariableClave)));

@@ -240,8 +240,9 @@ std::optional<QString> PlataformaLinux::LeerClaveTerminal(const QString &pedido)
     }
     termios sinEco = antes;
     sinEco.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
-    EscribirTerminal(terminal, pedido.toLocal8Bit());
+    // The echo goes off before the request shows, so nothing typed after it can be echoed.
     ::tcsetattr(terminal, TCSAFLUSH, &sinEco);
+    EscribirTerminal(terminal, pedido.toLocal8Bit());
     const QString clave = LeerLineaTerminal(terminal);
     ::tcsetattr(terminal, TCSAFLUSH, &antes);
     // The typed line end was not echoed either.
