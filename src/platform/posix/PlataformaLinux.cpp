@@ -7,9 +7,9 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <string>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <arpa/inet.h>
