@@ -88,6 +88,26 @@ QString EscribirInstalacion(const QTemporaryDir &carpeta, const QString &raiz, i
     return ruta;
 }
 
+// Starts a shell command on a terminal of its own (`script`), without a password in the
+// environment, and waits until the program asks for the user's password; returns what the
+// terminal showed until then.
+QByteArray IniciarEnTerminal(QProcess &terminal, const QString &orden, const QString &instalacion, const QString &usuario)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("ARVELO_CLAVE"));
+    entorno.insert(QStringLiteral("ARVELO_INSTALACION"), instalacion);
+    terminal.setProcessEnvironment(entorno);
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start(QStringLiteral("script"), {QStringLiteral("-qec"), orden, QStringLiteral("/dev/null")});
+    EXPECT_TRUE(terminal.waitForStarted());
+    const QByteArray pedido = "Contraseña de " + usuario.toUtf8() + ": ";
+    QByteArray mostrado;
+    while (!mostrado.contains(pedido) && terminal.waitForReadyRead(10000))
+        mostrado += terminal.readAll();
+    EXPECT_TRUE(mostrado.contains(pedido)) << mostrado.toStdString();
+    return mostrado;
+}
+
 // One alias for each fault the launcher finds in the file, and two it takes.
 const char kArchivoConFallas[] = "[BUENO]\nDriverID=PG\nServer=127.0.0.1:5432\nDataBase=velkor\n"
                                  "[SIN_DRIVER]\nServer=s\nDataBase=d\n"
@@ -280,6 +300,30 @@ TEST_F(ComprobarAlias, OpcionesYAyuda)
     }
 }
 
+// Ctrl+C at the password request gives the terminal its echo back before it ends the program.
+// The shell itself ignores the signal, so that it goes on and shows the terminal's settings.
+// One that is ignored for the program too only ends the reading.
+TEST_F(ComprobarAlias, CtrlCEnLaClaveDevuelveElEco)
+{
+    const QString ruta = Escribir("[UNO]\nDriverID=PG\nServer=127.0.0.1:1\nDataBase=a\n");
+    const QString instalacion = EscribirInstalacion(fCarpeta, fCarpeta.path(), 2);
+    const QString programa = QStringLiteral("%1 --archivo %2 --conectar alguien").arg(Programa(), ruta);
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("trap '' INT; (trap - INT; exec %1)").arg(programa), QStringLiteral("estado=130")},
+        {QStringLiteral("trap '' INT; %1").arg(programa), QStringLiteral("Se interrumpió la lectura de la contraseña.")},
+    };
+    for (const auto &[orden, esperado] : casos) {
+        QProcess terminal;
+        IniciarEnTerminal(terminal, orden + QStringLiteral("; echo estado=$?; stty -a"), instalacion,
+                          QStringLiteral("alguien"));
+        terminal.write("\x03");
+        const REjecucion ejecucion = Terminar(terminal);
+        EXPECT_TRUE(ejecucion.Salida.contains(esperado)) << ejecucion.Salida.toStdString();
+        EXPECT_TRUE(ejecucion.Salida.contains(QRegularExpression(QStringLiteral("(^|\\s)echo(\\s|;|$)"))))
+            << ejecucion.Salida.toStdString();
+    }
+}
+
 // --conectar against the tests' server: a user of its own with a right and a wrong password, a
 // port where nothing listens and one where nothing answers.
 class ConectarAlias : public ::testing::Test
@@ -416,20 +460,9 @@ TEST_F(ConectarAlias, ServidorMudoTerminaEnElLimiteYLaClaveNoEstaEnLaLineaDeOrde
 TEST_F(ConectarAlias, ClaveDeLaTerminalSinEco)
 {
     EscribirArchivo(fArchivo, (QStringLiteral("[PRUEBA]\n") + fBase->LineasAlias()).toUtf8());
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.remove(QStringLiteral("ARVELO_CLAVE"));
-    entorno.insert(QStringLiteral("ARVELO_INSTALACION"), fInstalacion);
     QProcess terminal;
-    terminal.setProcessEnvironment(entorno);
-    terminal.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList orden{Programa(), QStringLiteral("--archivo"), fArchivo, QStringLiteral("--conectar"), fUsuario};
-    terminal.start(QStringLiteral("script"),
-                   {QStringLiteral("-qec"), orden.join(QLatin1Char(' ')), QStringLiteral("/dev/null")});
-    ASSERT_TRUE(terminal.waitForStarted());
-    QByteArray mostrado;
-    while (!mostrado.contains("Contraseña de " + fUsuario.toUtf8() + ": ") && terminal.waitForReadyRead(10000))
-        mostrado += terminal.readAll();
-    ASSERT_TRUE(mostrado.contains("Contraseña de " + fUsuario.toUtf8() + ": ")) << mostrado.toStdString();
+    const QStringList orden{Programa(), QStringLiteral("--archivo"), fArchivo, QStringLiteral("--conectar"), fUsuario};
+    const QByteArray mostrado = IniciarEnTerminal(terminal, orden.join(QLatin1Char(' ')), fInstalacion, fUsuario);
     terminal.write(fClave.toUtf8() + '\n');
     const REjecucion ejecucion = Terminar(terminal);
     const QString todo = QString::fromUtf8(mostrado) + ejecucion.Salida;
