@@ -91,7 +91,8 @@ QString EscribirInstalacion(const QTemporaryDir &carpeta, const QString &raiz, i
 // Starts a shell command on a terminal of its own (`script`), without a password in the
 // environment, and waits until the program asks for the user's password; returns what the
 // terminal showed until then.
-QByteArray IniciarEnTerminal(QProcess &terminal, const QString &orden, const QString &instalacion, const QString &usuario)
+QByteArray IniciarEnTerminal(QProcess &terminal, const QString &orden, const QString &instalacion,
+                             const QString &usuario)
 {
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.remove(QStringLiteral("ARVELO_CLAVE"));
@@ -310,7 +311,8 @@ TEST_F(ComprobarAlias, CtrlCEnLaClaveDevuelveElEco)
     const QString programa = QStringLiteral("%1 --archivo %2 --conectar alguien").arg(Programa(), ruta);
     const std::pair<QString, QString> casos[] = {
         {QStringLiteral("trap '' INT; (trap - INT; exec %1)").arg(programa), QStringLiteral("estado=130")},
-        {QStringLiteral("trap '' INT; %1").arg(programa), QStringLiteral("Se interrumpió la lectura de la contraseña.")},
+        {QStringLiteral("trap '' INT; %1").arg(programa),
+         QStringLiteral("Se interrumpió la lectura de la contraseña.")},
     };
     for (const auto &[orden, esperado] : casos) {
         QProcess terminal;

@@ -232,7 +232,8 @@ private:
 void EscribirTerminal(int terminal, const QByteArray &texto)
 {
     for (qsizetype escrito = 0; escrito < texto.size();) {
-        const ssize_t parte = ::write(terminal, texto.constData() + escrito, static_cast<size_t>(texto.size() - escrito));
+        const ssize_t parte =
+            ::write(terminal, texto.constData() + escrito, static_cast<size_t>(texto.size() - escrito));
         if (parte < 0 && errno == EINTR && !gSenalLectura)
             continue;
         if (parte <= 0)
