@@ -11,6 +11,8 @@
 #include "settings/Instalacion.h"
 #include "settings/TLectorIni.h"
 
+const QString kSinAlias = QStringLiteral("No se hallaron alias de conexión.");
+
 namespace {
 const QString kFinMensaje = QStringLiteral("Verifique su configuración.");
 
@@ -36,7 +38,8 @@ void Poner(QString &campo, const std::optional<QStringView> &valor)
     std::copy(recortado.begin(), recortado.end(), campo.data());
 }
 
-void LeerAlias(const TLectorIni::TSeccion &seccion, const QString &nombre, RAliasConn &alias)
+// The fields of one section, each key looked up once.
+void LeerCampos(const TLectorIni::TSeccion &seccion, const QString &nombre, RAliasConn &alias)
 {
     for (QString *campo : {&alias.DriverID, &alias.DataBase, &alias.User_Name, &alias.Password, &alias.Server})
         campo->resize(0);
@@ -61,15 +64,14 @@ void LeerAlias(const TLectorIni::TSeccion &seccion, const QString &nombre, RAlia
 void LeerAliases(const TLectorIni &ini, const QStringList &secciones, std::vector<RAliasConn> &tabla)
 {
     if (secciones.isEmpty())
-        throw EArvelo(QStringLiteral("No se hallaron alias de conexión."));
+        throw EArvelo(kSinAlias);
     tabla.reserve(static_cast<size_t>(secciones.size()));
     size_t i = 0;
     try {
         for (; i < static_cast<size_t>(secciones.size()); ++i) {
             if (i == tabla.size())
                 tabla.emplace_back();
-            tabla[i].AliasName = Recortar(secciones[qsizetype(i)]);
-            LeerAlias(ini.Seccion(qsizetype(i)), secciones[qsizetype(i)], tabla[i]);
+            LeerAlias(ini, qsizetype(i), secciones[qsizetype(i)], tabla[i]);
         }
     } catch (...) {
         tabla.resize(i + 1);
@@ -79,19 +81,34 @@ void LeerAliases(const TLectorIni &ini, const QStringList &secciones, std::vecto
 }
 } // namespace
 
+void LeerAlias(const TLectorIni &ini, qsizetype seccion, const QString &nombre, RAliasConn &alias)
+{
+    alias.AliasName = Recortar(nombre);
+    LeerCampos(ini.Seccion(seccion), nombre, alias);
+}
+
+void ExigirArchivoAlias(const QString &ruta)
+{
+    if (!Plataforma::Actual().ExisteArchivo(ruta))
+        throw EArvelo(QStringLiteral("Falta el archivo de conexiones. \n\r") + kFinMensaje);
+}
+
+QString MensajeCargaAlias(const QString &falla)
+{
+    return QStringLiteral("Error al cargar la información de conexiones.\n\r") + falla + QStringLiteral("\n\r") + kFinMensaje;
+}
+
 QString RutaArchivoAlias() { return Instalacion().RaizVelkor + QStringLiteral("Version/Conexiones.ini"); }
 
 QStringList LeerArchivoAlias(const QString &ruta, std::vector<RAliasConn> &tabla)
 {
-    if (!Plataforma::Actual().ExisteArchivo(ruta))
-        throw EArvelo(QStringLiteral("Falta el archivo de conexiones. \n\r") + kFinMensaje);
+    ExigirArchivoAlias(ruta);
     const TLectorIni ini = TLectorIni::DesdeArchivo(ruta);
     const QStringList secciones = ini.Secciones();
     try {
         LeerAliases(ini, secciones, tabla);
     } catch (const std::exception &error) {
-        throw EArvelo(QStringLiteral("Error al cargar la información de conexiones.\n\r") + QString::fromUtf8(error.what())
-                      + QStringLiteral("\n\r") + kFinMensaje);
+        throw EArvelo(MensajeCargaAlias(QString::fromUtf8(error.what())));
     }
     return secciones;
 }

@@ -10,6 +10,7 @@
 #include "connection/SDatabase.h"
 #include "connection/SQuery.h"
 #include "platform/Plataforma.h"
+#include "settings/Instalacion.h"
 #include "settings/TLectorIni.h"
 
 namespace {
@@ -88,6 +89,15 @@ bool RegistrarSesion(SDatabase &database, SQuery &qryOpSesio, const QString &dri
     return RenovarSesion(qryOpSesio, direccion) || InsertarSesion(qryOpSesio, usuario, direccion);
 }
 
+// Closes the connection and gives it the alias's parameter lines in place of what it held.
+void DarParametros(SDatabase &database, const QString &rutaArchivoAlias, const QString &alias, const QString &usuario,
+                   const QString &password, const QString &nombreEjecutable)
+{
+    Preparar(database);
+    database.Params =
+        ParametrosAlias(TLectorIni::DesdeArchivo(rutaArchivoAlias), alias, usuario, password, nombreEjecutable);
+}
+
 bool ProbarConexion(SDatabase &database)
 {
     database.Open();
@@ -150,18 +160,34 @@ QStringList OrdenarDirecciones(const std::vector<Plataforma::RDireccionInterfaz>
 
 QStringList DireccionesIPLocales() { return OrdenarDirecciones(Plataforma::Actual().DireccionesInterfaces()); }
 
+void AplicarInstalacion(SDatabase &database, const RInstalacion &instalacion)
+{
+    database.DriverOdbcMssql = instalacion.DriverOdbcMssql;
+    database.DriverOdbcOracle = instalacion.DriverOdbcOracle;
+    database.SegundosConexion = instalacion.SegundosConexion;
+}
+
+bool ProbarAlias(SDatabase &database, const QString &rutaArchivoAlias, const QString &alias, const QString &usuario,
+                 const QString &password, const QString &nombreEjecutable)
+{
+    const auto cerrar = qScopeGuard([&] {
+        database.Params.clear();
+        database.Close();
+    });
+    DarParametros(database, rutaArchivoAlias, alias, usuario, password, nombreEjecutable);
+    return ProbarConexion(database);
+}
+
 bool ConectarAlias(SDatabase &database, SQuery &qryOpSesio, const QString &rutaArchivoAlias, const QString &alias,
                    const QString &usuario, const QString &password, bool prueba, const QString &nombreEjecutable)
 {
-    Preparar(database);
     // The parameter lines go with the connection: the password they hold is kept no longer.
     const auto cerrar = qScopeGuard([&] {
         database.Params.clear();
         qryOpSesio.Close();
         database.Close();
     });
-    database.Params =
-        ParametrosAlias(TLectorIni::DesdeArchivo(rutaArchivoAlias), alias, usuario, password, nombreEjecutable);
+    DarParametros(database, rutaArchivoAlias, alias, usuario, password, nombreEjecutable);
     try {
         if (prueba)
             return ProbarConexion(database);

@@ -10,6 +10,7 @@
 class SDatabase;
 class SQuery;
 class TLectorIni;
+struct RInstalacion;
 
 // The session query on the connection: the rows of OP_SESIO of one user, letter case aside.
 std::unique_ptr<SQuery> CrearQryOpSesio(SDatabase &database);
@@ -31,3 +32,12 @@ QStringList DireccionesIPLocales();
 // failures give false; the alias errors and any other failure are thrown. Leaves both closed.
 bool ConectarAlias(SDatabase &database, SQuery &qryOpSesio, const QString &rutaArchivoAlias, const QString &alias,
                    const QString &usuario, const QString &password, bool prueba, const QString &nombreEjecutable);
+
+// The installation's ODBC driver names and connection time limit, for a connection of the launcher.
+void AplicarInstalacion(SDatabase &database, const RInstalacion &instalacion);
+
+// The test mode of ConectarAlias with the driver's refusal passed on: connects and closes again,
+// nothing read or written. Fails with EBaseDatos carrying the driver's text, and with the alias
+// errors above. Leaves the connection closed and its parameter lines dropped.
+bool ProbarAlias(SDatabase &database, const QString &rutaArchivoAlias, const QString &alias, const QString &usuario,
+                 const QString &password, const QString &nombreEjecutable);

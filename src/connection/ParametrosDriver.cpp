@@ -91,6 +91,14 @@ QString DriverQt(const QString &driverId)
     return {};
 }
 
+QString ExigirDriverQt(const QString &driverId)
+{
+    const QString driverQt = DriverQt(driverId);
+    if (driverQt.isEmpty())
+        throw EBaseDatos(QStringLiteral("No hay un controlador de base de datos para \"%1\".").arg(driverId));
+    return driverQt;
+}
+
 QString ValorOdbc(const QString &valor) { return NecesitaLlaves(valor) ? EntreLlaves(valor) : valor; }
 
 QString ValorOpcionPostgres(const QString &valor)

@@ -27,6 +27,8 @@ RServidor SepararServidor(const QString &servidor);
 
 // The Qt driver for a driver identifier in capitals; empty when there is none.
 QString DriverQt(const QString &driverId);
+// The same, failing with EBaseDatos "No hay un controlador de base de datos para ..." when there is none.
+QString ExigirDriverQt(const QString &driverId);
 
 // A value of an ODBC connection text: between braces ("}" doubled) when it holds ";", "{", "}",
 // "=" or blanks at either end, as it is otherwise.

@@ -33,10 +33,7 @@ void SDatabase::Open()
     // The driver may differ from the last call, so the Qt connection is made anew each time.
     QSqlDatabase::removeDatabase(fNombreConexion);
     const QString driverId = Parametro(QStringLiteral("DriverID")).toUpper();
-    const QString driverQt = DriverQt(driverId);
-    if (driverQt.isEmpty())
-        throw EBaseDatos(QStringLiteral("No hay un controlador de base de datos para \"%1\".").arg(driverId));
-    QSqlDatabase conexion = QSqlDatabase::addDatabase(driverQt, fNombreConexion);
+    QSqlDatabase conexion = QSqlDatabase::addDatabase(ExigirDriverQt(driverId), fNombreConexion);
     Configurar(conexion, driverId);
     if (!conexion.open())
         throw EBaseDatos(conexion.lastError().text());

@@ -10,10 +10,7 @@
 
 bool TFrmArvelo::ConectarAlias(const QString &alias, const QString &password, bool prueba)
 {
-    const RInstalacion &instalacion = Instalacion();
-    Database->DriverOdbcMssql = instalacion.DriverOdbcMssql;
-    Database->DriverOdbcOracle = instalacion.DriverOdbcOracle;
-    Database->SegundosConexion = instalacion.SegundosConexion;
+    AplicarInstalacion(*Database, Instalacion());
     return ::ConectarAlias(*Database, *QryOpSesio, RutaArchivoAlias(), alias, EdtUsuario->text(), password, prueba,
                            QFileInfo(Plataforma::Actual().RutaEjecutable()).fileName());
 }

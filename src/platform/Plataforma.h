@@ -74,6 +74,12 @@ public:
     // Desktop: opens a file or a folder with the program the desktop associates with it.
     virtual void AbrirConEscritorio(const QString &ruta) = 0;
 
+    // Terminal: shows the request on the process's controlling terminal and reads one line there
+    // with the echo off, so what is typed shows nowhere. None when the process has no terminal; a
+    // signal that ends the process (Ctrl+C) gives the terminal its echo back first, and one that is
+    // ignored fails the reading.
+    virtual std::optional<QString> LeerClaveTerminal(const QString &pedido) = 0;
+
     // ---- Window system ----
     // Window ids are the system's 32-bit ids (X11 window ids here).
 

@@ -63,11 +63,13 @@ std::optional<QStringView> TLectorIni::TSeccion::Valor(const TNombreIni &clave) 
     return std::nullopt;
 }
 
-TLectorIni TLectorIni::DesdeArchivo(const QString &ruta)
+TLectorIni TLectorIni::DesdeArchivo(const QString &ruta) { return LeerArchivo(ruta).value_or(TLectorIni()); }
+
+std::optional<TLectorIni> TLectorIni::LeerArchivo(const QString &ruta)
 {
     std::optional<QByteArray> bytes = LeerArchivoLimitado(ruta);
     if (!bytes)
-        return {};
+        return std::nullopt;
     const QString texto = DecodificarTexto(*bytes).Texto;
     bytes.reset(); // the bytes go before the text is read, so a large file is not held twice
     return DesdeTexto(texto);

@@ -50,6 +50,8 @@ public:
     // A missing or unreadable file reads as a file without sections, as the profile functions do;
     // so does anything but a regular file within the size limit.
     static TLectorIni DesdeArchivo(const QString &ruta);
+    // The same file, none when it cannot be read, for a caller that tells the two apart.
+    static std::optional<TLectorIni> LeerArchivo(const QString &ruta);
     static TLectorIni DesdeTexto(const QString &texto);
 
     // Section names as the file lists them, in file order.

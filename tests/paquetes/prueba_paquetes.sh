@@ -63,7 +63,10 @@ done
 
 raiz=$temporal/raiz
 for archivo in "${deb[@]}"; do dpkg-deb -x "$archivo" "$raiz"; done
-[ "$(readlink "$raiz/usr/bin/Arvelo")" = ../lib/arvelo/Arvelo ] || falla "usr/bin/Arvelo no enlaza al lanzador"
+for programa in Arvelo ComprobarAlias; do
+  [ "$(readlink "$raiz/usr/bin/$programa")" = "../lib/arvelo/$programa" ] || falla "usr/bin/$programa no enlaza al programa"
+  [ -f "$raiz/usr/share/man/man1/$programa.1.gz" ] || falla "falta la página de manual de $programa"
+done
 for biblioteca in libVlmParams.so libVlmMapRules.so libVlmGnFunci.so; do
   [ -f "$raiz/usr/lib/arvelo/$biblioteca" ] || falla "falta $biblioteca junto al lanzador"
 done
@@ -112,6 +115,9 @@ printf '[Velkor7]\nDriverID=SQLITE\nDataBase=%s\n' "$velkor/datos/velkor.db" >"$
 cp "$ejemplos/modulo/XGNEJEMPLO.qmod" "$ejemplos/XGNMINIMO.qmod" "$velkor/GGen/bin1/"
 sed -e "s|^RaizVelkor=.*|RaizVelkor=$velkor|" "$raiz/etc/arvelo/instalacion.ini" >"$temporal/instalacion.ini"
 export ARVELO_INSTALACION=$temporal/instalacion.ini LOCALAPPDATA=$temporal/usuario
+# The alias checker, from the same root and the same installation file, finds the alias good.
+"$raiz/usr/bin/ComprobarAlias" --json >"$temporal/comprobar.json" \
+  || falla "ComprobarAlias no da por bueno el alias de la suite: $(cat "$temporal/comprobar.json")"
 iniciar_xvfb "$temporal"
 
 ventana_titulada() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 #include <cstring>
+#include <string>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <arpa/inet.h>
@@ -16,6 +19,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "comun/EArvelo.h"
@@ -190,4 +194,109 @@ std::vector<Plataforma::RDireccionInterfaz> PlataformaLinux::DireccionesInterfac
 void PlataformaLinux::AbrirConEscritorio(const QString &ruta)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}
+
+namespace {
+constexpr size_t kLargoMaximoClave = 4096;
+constexpr int kSenalesLectura[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t gSenalLectura = 0;
+
+void AnotarSenal(int senal) { gSenalLectura = senal; }
+
+// While the echo is off these signals only end the reading, so that the terminal has its echo
+// back before they take their usual effect.
+class TSenalesLectura
+{
+public:
+    TSenalesLectura()
+    {
+        gSenalLectura = 0;
+        struct sigaction accion{};
+        accion.sa_handler = AnotarSenal;
+        sigemptyset(&accion.sa_mask);
+        for (size_t indice = 0; indice < std::size(kSenalesLectura); ++indice)
+            ::sigaction(kSenalesLectura[indice], &accion, &fAntes[indice]);
+    }
+    ~TSenalesLectura()
+    {
+        for (size_t indice = 0; indice < std::size(kSenalesLectura); ++indice)
+            ::sigaction(kSenalesLectura[indice], &fAntes[indice], nullptr);
+    }
+    TSenalesLectura(const TSenalesLectura &) = delete;
+    TSenalesLectura &operator=(const TSenalesLectura &) = delete;
+
+private:
+    struct sigaction fAntes[std::size(kSenalesLectura)]{};
+};
+
+void EscribirTerminal(int terminal, const QByteArray &texto)
+{
+    for (qsizetype escrito = 0; escrito < texto.size();) {
+        const ssize_t parte =
+            ::write(terminal, texto.constData() + escrito, static_cast<size_t>(texto.size() - escrito));
+        if (parte < 0 && errno == EINTR && !gSenalLectura)
+            continue;
+        if (parte <= 0)
+            return;
+        escrito += parte;
+    }
+}
+
+// One line up to its line end, which is not kept, or up to a signal; the bytes are wiped once decoded.
+QString LeerLineaTerminal(int terminal)
+{
+    std::string linea;
+    char caracter = 0;
+    while (linea.size() < kLargoMaximoClave && !gSenalLectura) {
+        const ssize_t leido = ::read(terminal, &caracter, 1);
+        if (leido < 0 && errno == EINTR)
+            continue;
+        if (leido <= 0 || caracter == '\n')
+            break;
+        linea.push_back(caracter);
+    }
+    const QString texto = QString::fromLocal8Bit(linea.data(), static_cast<qsizetype>(linea.size()));
+    std::fill(linea.begin(), linea.end(), '\0');
+    return texto;
+}
+
+QString LeerSinEco(int terminal, const termios &antes, const QString &pedido)
+{
+    termios sinEco = antes;
+    sinEco.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+    // The echo goes off before the request shows, so nothing typed after it can be echoed.
+    ::tcsetattr(terminal, TCSAFLUSH, &sinEco);
+    EscribirTerminal(terminal, pedido.toLocal8Bit());
+    const QString clave = LeerLineaTerminal(terminal);
+    ::tcsetattr(terminal, TCSAFLUSH, &antes);
+    // The typed line end was not echoed either.
+    EscribirTerminal(terminal, QByteArrayLiteral("\n"));
+    return clave;
+}
+} // namespace
+
+std::optional<QString> PlataformaLinux::LeerClaveTerminal(const QString &pedido)
+{
+    const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0)
+        return std::nullopt;
+    termios antes{};
+    if (::tcgetattr(terminal, &antes) != 0) {
+        ::close(terminal);
+        return std::nullopt;
+    }
+    QString clave;
+    int senal = 0;
+    {
+        const TSenalesLectura senales;
+        clave = LeerSinEco(terminal, antes, pedido);
+        senal = gSenalLectura;
+    }
+    ::close(terminal);
+    if (senal == 0)
+        return clave;
+    // With the program's own handling back the signal acts as it would have; one that is ignored
+    // still ends the reading.
+    ::raise(senal);
+    throw EArvelo(QStringLiteral("Se interrumpió la lectura de la contraseña."));
 }

@@ -32,6 +32,8 @@ public:
 
     void AbrirConEscritorio(const QString &ruta) override;
 
+    std::optional<QString> LeerClaveTerminal(const QString &pedido) override;
+
     // Window system (x11/).
     std::vector<uint32_t> VentanasNivelSuperior() const override;
     RDatosVentana DatosVentana(uint32_t ventana) const override;

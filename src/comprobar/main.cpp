@@ -1,0 +1,89 @@
+// ComprobarAlias: checks the suite's alias file with the launcher's own reading and rules, for the
+// administrators, before a launcher meets a fault.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "comprobar/ComprobacionAlias.h"
+#include "comprobar/InformeComprobacion.h"
+#include "comprobar/OpcionesComprobar.h"
+#include "comun/EArvelo.h"
+#include "connection/ArchivoAlias.h"
+#include "connection/ConexionAlias.h"
+#include "connection/SDatabase.h"
+#include "platform/Plataforma.h"
+#include "settings/Instalacion.h"
+
+namespace {
+constexpr int kTodoCorrecto = 0;
+constexpr int kConFallas = 1;
+constexpr int kSinLectura = 2;
+
+void Escribir(std::FILE *destino, const QByteArray &texto)
+{
+    std::fwrite(texto.constData(), 1, static_cast<size_t>(texto.size()), destino);
+    std::fflush(destino);
+}
+
+QString PasswordConexion(const QString &usuario)
+{
+    Plataforma &plataforma = Plataforma::Actual();
+    const QString variable = plataforma.VariableEntorno(QString::fromLatin1(kVariableClave));
+    if (!variable.isEmpty())
+        return variable;
+    const std::optional<QString> leida =
+        plataforma.LeerClaveTerminal(QStringLiteral("Contraseña de %1: ").arg(usuario));
+    if (!leida)
+        throw EArvelo(QStringLiteral("No hay una terminal donde pedir la contraseña: désela en la variable %1.")
+                          .arg(QString::fromLatin1(kVariableClave)));
+    return *leida;
+}
+
+void Conectar(RComprobacion &comprobacion, const QString &usuario)
+{
+    SDatabase database;
+    AplicarInstalacion(database, Instalacion());
+    const QString password = PasswordConexion(usuario);
+    ProbarConexiones(comprobacion, database, usuario, password,
+                     QFileInfo(Plataforma::Actual().RutaEjecutable()).fileName());
+}
+
+int Comprobar(const ROpcionesComprobar &opciones)
+{
+    QString ruta = opciones.Archivo.isEmpty() ? QString() : QFileInfo(opciones.Archivo).absoluteFilePath();
+    RComprobacion comprobacion;
+    try {
+        if (ruta.isEmpty())
+            ruta = RutaArchivoAlias();
+        comprobacion = ComprobarArchivoAlias(ruta);
+        if (opciones.UsuarioConexion)
+            Conectar(comprobacion, *opciones.UsuarioConexion);
+    } catch (const EArvelo &falla) {
+        if (opciones.Json)
+            Escribir(stdout, JsonFallaLectura(ruta, falla.Mensaje()));
+        else
+            Escribir(stderr, TextoFallaLectura(ruta, falla.Mensaje()).toUtf8());
+        return kSinLectura;
+    }
+    Escribir(stdout, opciones.Json ? JsonInforme(comprobacion)
+                                   : TextoInforme(comprobacion, opciones.UsuarioConexion.has_value()).toUtf8());
+    return comprobacion.Correcta() ? kTodoCorrecto : kConFallas;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication aplicacion(argc, argv);
+    ROpcionesComprobar opciones;
+    try {
+        opciones = LeerOpciones(aplicacion.arguments().mid(1));
+    } catch (const EArvelo &falla) {
+        Escribir(stderr, (falla.Mensaje() + QLatin1Char('\n')).toUtf8());
+        return kSinLectura;
+    }
+    if (opciones.Ayuda) {
+        Escribir(stdout, TextoAyuda().toUtf8());
+        return kTodoCorrecto;
+    }
+    return Comprobar(opciones);
+}
