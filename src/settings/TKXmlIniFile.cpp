@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <cstring>
 
 #include "comun/EArvelo.h"
@@ -15,15 +16,47 @@ constexpr unsigned int kOpcionesLectura = (pugi::parse_default & ~pugi::parse_eo
 constexpr unsigned int kOpcionesEscritura = pugi::format_indent | pugi::format_no_declaration;
 constexpr const char *kAtributoNombre = "Name";
 
-// The name characters that every edition of XML 1.0 and every reader accepts: ASCII letters and
-// the Latin-1 letters (the Spanish accented ones among them), "_", then also digits, "-" and ".".
-// ":" is left out, since a reader aware of namespaces gives it a meaning.
-bool EsInicioNombre(char32_t c)
+bool EsInicioAscii(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'_'; }
+
+bool EsParteAscii(char32_t c) { return EsInicioAscii(c) || (c >= U'0' && c <= U'9') || c == U'-' || c == U'.'; }
+
+// Whether a strict XML reader takes the character in a name, first or later. Beyond ASCII, Qt's
+// reader is asked: it holds the character tables of XML 1.0 that every reader accepts (newer
+// editions allow more, which older readers refuse). ":" is left out, since a reader aware of
+// namespaces gives it a meaning.
+bool AceptaEnNombre(char32_t c, bool primero)
 {
-    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'_' || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+    if (c < 0x80)
+        return primero ? EsInicioAscii(c) : EsParteAscii(c);
+    static std::unordered_map<char32_t, bool> respuestas[2];
+    auto [respuesta, nueva] = respuestas[primero].try_emplace(c, false);
+    if (nueva) {
+        const QString caracter = QString::fromUcs4(&c, 1);
+        QXmlStreamReader lector(QStringLiteral("<%1%2/>").arg(primero ? QString() : QStringLiteral("a"), caracter));
+        while (!lector.atEnd())
+            lector.readNext();
+        respuesta->second = !lector.hasError();
+    }
+    return respuesta->second;
 }
 
-bool EsParteNombre(char32_t c) { return EsInicioNombre(c) || (c >= U'0' && c <= U'9') || c == U'-' || c == U'.'; }
+bool EsInicioNombre(char32_t c) { return AceptaEnNombre(c, true); }
+
+bool EsParteNombre(char32_t c) { return AceptaEnNombre(c, false); }
+
+// Earlier files kept only ASCII and Latin-1 letters in names and escaped every other character;
+// their sections are still found under those names.
+bool EsInicioNombreLatino(char32_t c) { return EsInicioAscii(c) || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7); }
+
+bool EsParteNombreLatino(char32_t c) { return EsInicioNombreLatino(c) || EsParteAscii(c); }
+
+struct RReglaNombre
+{
+    bool (*Inicio)(char32_t);
+    bool (*Parte)(char32_t);
+};
+constexpr RReglaNombre kReglaXml{EsInicioNombre, EsParteNombre};
+constexpr RReglaNombre kReglaLatina{EsInicioNombreLatino, EsParteNombreLatino};
 
 // One code point from position i, a surrogate pair read as one; i moves past it.
 char32_t SiguienteCodigo(const QString &texto, qsizetype &i)
@@ -42,9 +75,9 @@ QString Escape(char32_t c)
 
 // The element name of a section or key: blanks and "\" become "_"; then every character that an
 // XML name cannot hold becomes "_xHHHH_" (its code in hexadecimal). A name that is already an XML
-// name stays as it is, so files written by other tools in the plain layout are read alike. An
-// empty name, which has no character to keep, becomes "_x_", which no escape gives.
-QByteArray NombreElemento(const QString &nombre)
+// name stays as it is, whatever its letters, so files written by other tools in the plain layout
+// are read alike. An empty name, which has no character to keep, becomes "_x_", which no escape gives.
+QByteArray NombreElemento(const QString &nombre, RReglaNombre regla = kReglaXml)
 {
     if (nombre.isEmpty())
         return QByteArrayLiteral("_x_");
@@ -56,7 +89,7 @@ QByteArray NombreElemento(const QString &nombre)
         const bool primero = i == 0;
         const qsizetype inicio = i;
         const char32_t c = SiguienteCodigo(reemplazado, i);
-        if (primero ? EsInicioNombre(c) : EsParteNombre(c))
+        if (primero ? regla.Inicio(c) : regla.Parte(c))
             elemento += QStringView(reemplazado).mid(inicio, i - inicio);
         else
             elemento += Escape(c);
@@ -136,6 +169,14 @@ void TKXmlIniFile::IndexarSeccion(pugi::xml_node seccion)
 pugi::xml_node TKXmlIniFile::BuscarSeccion(const QString &seccion) const
 {
     const QByteArray nombre = NombreElemento(seccion);
+    if (const pugi::xml_node encontrada = SeccionDeElemento(nombre))
+        return encontrada;
+    const QByteArray nombreLatino = NombreElemento(seccion, kReglaLatina);
+    return nombreLatino == nombre ? pugi::xml_node() : SeccionDeElemento(nombreLatino);
+}
+
+pugi::xml_node TKXmlIniFile::SeccionDeElemento(const QByteArray &nombre) const
+{
     const auto encontrada = fSecciones.find(std::string_view(nombre.constData(), static_cast<size_t>(nombre.size())));
     return encontrada == fSecciones.end() ? pugi::xml_node() : encontrada->second;
 }

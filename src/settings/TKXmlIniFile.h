@@ -46,6 +46,7 @@ private:
     bool Cargar();
     void IndexarSeccion(pugi::xml_node seccion);
     pugi::xml_node BuscarSeccion(const QString &seccion) const;
+    pugi::xml_node SeccionDeElemento(const QByteArray &nombre) const;
     pugi::xml_node BuscarClave(const QString &seccion, const QString &clave) const;
     pugi::xml_node ObtenerClave(const QString &seccion, const QString &clave);
     void Escribir(const QString &seccion, const QString &clave, const QString &valor);

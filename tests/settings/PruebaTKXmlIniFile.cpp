@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -181,7 +182,8 @@ TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
                                  QStringLiteral("ALIA_x0023"), QStringLiteral("ALIA_xDesa"),
                                  QStringLiteral("-menos"), QStringLiteral(".punto"),
                                  QString(), QStringLiteral("tab\tsalto\n"),
-                                 QStringLiteral("xml_ok")};
+                                 QStringLiteral("xml_ok"), QStringLiteral("ALIA_Łódź"),
+                                 QStringLiteral("QMOD_中文"), QStringLiteral("ALIA_ǅ")};
     {
         TKXmlIniFile ajustes(ruta);
         for (qsizetype i = 0; i < nombres.size(); ++i)
@@ -189,8 +191,10 @@ TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
     }
     const QByteArray texto = LeerArchivo(ruta);
     EXPECT_EQ(ErrorXml(texto).toStdString(), "") << texto.toStdString();
-    EXPECT_TRUE(texto.contains("<ALIA_ñandú_x00B7_ü>") && texto.contains("<ALIA__x0001F600_>"))
-        << "Spanish letters stay readable, other characters are escaped by their code";
+    EXPECT_TRUE(texto.contains("<ALIA_ñandú·ü>") && texto.contains("<ALIA_Łódź>") && texto.contains("<QMOD_中文>"))
+        << "letters of any script are written as they are";
+    EXPECT_TRUE(texto.contains("<ALIA__x0001F600_>") && texto.contains("<ALIA__x01C5_>") && texto.contains("<ALIA__x0023_>"))
+        << "characters that a strict reader refuses in a name are escaped by their code";
     EXPECT_TRUE(texto.contains("<ALIA_xDesa>") && texto.contains("<ALIA_x0023>"))
         << "a name that is already an XML name is written as it is";
 
@@ -202,6 +206,45 @@ TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
         ajustes.ReadSection(nombres[i], claves);
         EXPECT_EQ(claves, QStringList{nombres[i]}) << nombres[i].toStdString();
     }
+}
+
+TEST_F(TKXmlIniFilePrueba, LasSeccionesEscritasConElEscapeAnteriorSeSiguenLeyendo)
+{
+    EscribirArchivo(ruta, "<Arvelo>\n"
+                          "  <ALIA__x0141_ód_x017A_>\n    <USUA Name=\"USUA\">jan</USUA>\n  </ALIA__x0141_ód_x017A_>\n"
+                          "  <ALIA_Kraków>\n    <USUA Name=\"USUA\">ola</USUA>\n  </ALIA_Kraków>\n"
+                          "</Arvelo>\n");
+    {
+        TKXmlIniFile ajustes(ruta);
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Łódź"), QStringLiteral("USUA"), QString()), QStringLiteral("jan"));
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Kraków"), QStringLiteral("USUA"), QString()), QStringLiteral("ola"));
+        ajustes.WriteInteger(QStringLiteral("ALIA_Łódź"), QStringLiteral("EMPR"), 3);
+    }
+    const QByteArray texto = LeerArchivo(ruta);
+    EXPECT_EQ(texto.count("<ALIA_"), 2) << "the old section takes the new key: " << texto.toStdString();
+    const TKXmlIniFile ajustes(ruta);
+    EXPECT_EQ(ajustes.ReadInteger(QStringLiteral("ALIA_Łódź"), QStringLiteral("EMPR"), 0), 3);
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Łódź"), QStringLiteral("USUA"), QString()), QStringLiteral("jan"));
+}
+
+TEST_F(TKXmlIniFilePrueba, UnEnlaceSimbolicoSigueSiendoloYSuDestinoSeReemplaza)
+{
+    QTemporaryDir otra;
+    const QString destino = otra.filePath(QStringLiteral("real.xml"));
+    EscribirArchivo(destino, "<Arvelo><INIC><PROT Name=\"PROT\">DCOM</PROT></INIC></Arvelo>");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../%1/real.xml").arg(QFileInfo(otra.path()).fileName()), ruta));
+    {
+        TKXmlIniFile ajustes(ruta);
+        ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("TCP"));
+        ajustes.UpdateFile();
+    }
+    EXPECT_TRUE(QFileInfo(ruta).isSymLink());
+    EXPECT_EQ(QFileInfo(ruta).symLinkTarget(), QFileInfo(destino).absoluteFilePath());
+    EXPECT_EQ(TKXmlIniFile(destino).ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()), QStringLiteral("TCP"));
+    EXPECT_EQ(QFile::permissions(destino), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(Archivos(carpeta), QStringList{QStringLiteral("Arvelo.xml")});
+    EXPECT_EQ(QDir(otra.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("real.xml")})
+        << "no temporary file is left beside the target";
 }
 
 TEST_F(TKXmlIniFilePrueba, UnArchivoIlegibleSeApartaAntesDelPrimerGuardado)

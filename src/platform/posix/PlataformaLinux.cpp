@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <cerrno>
@@ -57,42 +58,18 @@ std::optional<QDateTime> PlataformaLinux::FechaModificacion(const QString &ruta)
     return QDateTime::fromSecsSinceEpoch(datos.st_mtim.tv_sec);
 }
 
-namespace {
-[[noreturn]] void FallarArchivo(const QString &ruta, int codigo)
-{
-    throw EArvelo(QStringLiteral("No se puede crear el archivo \"%1\". %2")
-                      .arg(QDir::toNativeSeparators(ruta), QString::fromLocal8Bit(std::strerror(codigo))));
-}
-
-bool EscribirTodo(int descriptor, const QByteArray &contenido)
-{
-    qsizetype escrito = 0;
-    while (escrito < contenido.size()) {
-        const ssize_t n = ::write(descriptor, contenido.constData() + escrito, static_cast<size_t>(contenido.size() - escrito));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        escrito += n;
-    }
-    return true;
-}
-} // namespace
-
+// QSaveFile writes an unnamed temporary file (O_TMPFILE) in the folder of the link's target,
+// flushes it to disk and renames it over the target: a link stays a link, the old file or the new
+// one survives a crash, and a save cut short by a kill leaves no temporary file behind.
 void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido)
 {
-    QByteArray plantilla = QFile::encodeName(ruta) + ".XXXXXX";
-    const int descriptor = ::mkstemp(plantilla.data()); // created with mode 0600
-    if (descriptor < 0)
-        FallarArchivo(ruta, errno);
-    const bool correcto = EscribirTodo(descriptor, contenido) && ::fsync(descriptor) == 0;
-    const int codigo = errno;
-    ::close(descriptor);
-    if (!correcto || ::rename(plantilla.constData(), QFile::encodeName(ruta).constData()) != 0) {
-        const int codigoFinal = correcto ? errno : codigo;
-        ::unlink(plantilla.constData());
-        FallarArchivo(ruta, codigoFinal);
-    }
+    QSaveFile archivo(ruta);
+    const bool correcto = archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+                          && archivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+                          && archivo.write(contenido) == contenido.size() && archivo.commit();
+    if (!correcto)
+        throw EArvelo(QStringLiteral("No se puede crear el archivo \"%1\". %2")
+                          .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
 }
 
 void *PlataformaLinux::CargarBiblioteca(const QString &nombreORuta)
