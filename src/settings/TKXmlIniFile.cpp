@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <cctype>
+#include <charconv>
 #include <cstring>
 
 #include "comun/EArvelo.h"
@@ -67,10 +69,36 @@ char32_t SiguienteCodigo(const QString &texto, qsizetype &i)
     return c.unicode();
 }
 
-QString Escape(char32_t c)
+// "_xHHHH_": the code in upper-case hexadecimal, eight digits beyond the first plane.
+void AnadirEscape(QByteArray &destino, char32_t c)
 {
-    const QString hexadecimal = QString::number(static_cast<uint>(c), 16).toUpper();
-    return QStringLiteral("_x") + hexadecimal.rightJustified(c > 0xFFFF ? 8 : 4, QLatin1Char('0')) + QLatin1Char('_');
+    char cifras[8];
+    const char *fin = std::to_chars(cifras, cifras + sizeof cifras, static_cast<uint32_t>(c), 16).ptr;
+    const qsizetype largo = fin - cifras;
+    destino += "_x";
+    destino.append((c > 0xFFFF ? 8 : 4) - largo, '0');
+    for (const char *cifra = cifras; cifra != fin; ++cifra)
+        destino += static_cast<char>(std::toupper(static_cast<unsigned char>(*cifra)));
+    destino += '_';
+}
+
+void AnadirUtf8(QByteArray &destino, char32_t c)
+{
+    if (c < 0x80) {
+        destino += static_cast<char>(c);
+    } else if (c < 0x800) {
+        destino += static_cast<char>(0xC0 | (c >> 6));
+        destino += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        destino += static_cast<char>(0xE0 | (c >> 12));
+        destino += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        destino += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        destino += static_cast<char>(0xF0 | (c >> 18));
+        destino += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        destino += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        destino += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 // The element name of a section or key: blanks and "\" become "_"; then every character that an
@@ -81,20 +109,19 @@ QByteArray NombreElemento(const QString &nombre, RReglaNombre regla = kReglaXml)
 {
     if (nombre.isEmpty())
         return QByteArrayLiteral("_x_");
-    QString reemplazado = nombre;
-    reemplazado.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-    QString elemento;
-    elemento.reserve(reemplazado.size());
-    for (qsizetype i = 0; i < reemplazado.size();) {
+    QByteArray elemento;
+    elemento.reserve(nombre.size() + 8);
+    for (qsizetype i = 0; i < nombre.size();) {
         const bool primero = i == 0;
-        const qsizetype inicio = i;
-        const char32_t c = SiguienteCodigo(reemplazado, i);
+        char32_t c = SiguienteCodigo(nombre, i);
+        if (c == U' ' || c == U'\\')
+            c = U'_';
         if (primero ? regla.Inicio(c) : regla.Parte(c))
-            elemento += QStringView(reemplazado).mid(inicio, i - inicio);
+            AnadirUtf8(elemento, c);
         else
-            elemento += Escape(c);
+            AnadirEscape(elemento, c);
     }
-    return elemento.toUtf8();
+    return elemento;
 }
 
 // XML 1.0 cannot carry the codes below 32 other than tab, line feed and carriage return, not even
@@ -117,6 +144,32 @@ void QuitarBlancoSuelto(pugi::xml_node elemento)
         elemento.remove_child(texto);
 }
 
+// All the text of a key element, as a save writes it and the next load reads it back: pieces split
+// by a CDATA section or by a comment that the load skips come together.
+QString TextoClave(pugi::xml_node elemento)
+{
+    const pugi::xml_node primero = elemento.first_child();
+    if (!primero.next_sibling())
+        return QString::fromUtf8(elemento.text().get());
+    std::string texto;
+    for (pugi::xml_node hijo : elemento.children())
+        if (hijo.type() == pugi::node_pcdata || hijo.type() == pugi::node_cdata)
+            texto += hijo.value();
+    return QString::fromStdString(texto);
+}
+
+// Settings hold three levels: the root, its sections, their keys. An element inside a key is no
+// setting, and a deeply nested file would make the save's output grow with the square of its depth.
+bool TieneTresNiveles(const pugi::xml_document &documento)
+{
+    for (pugi::xml_node seccion : documento.document_element().children())
+        for (pugi::xml_node clave : seccion.children())
+            for (pugi::xml_node hijo : clave.children())
+                if (hijo.type() == pugi::node_element)
+                    return false;
+    return true;
+}
+
 // The file was read but its text is not XML; a file that could not be read at all is not.
 bool EsTextoIlegible(pugi::xml_parse_status estado)
 {
@@ -136,7 +189,10 @@ struct TEscritorBytes : pugi::xml_writer
 
 TKXmlIniFile::TKXmlIniFile(const QString &archivo) : FXMLFileName(archivo)
 {
-    if (!Cargar()) {
+    const bool cargado = Cargar();
+    if (cargado && !TieneTresNiveles(FXMLDoc))
+        fArchivoIlegible = true;
+    if (!cargado || fArchivoIlegible) {
         FXMLDoc.reset();
         FXMLDoc.append_child(NombreElemento(QFileInfo(archivo).completeBaseName()).constData());
     }
@@ -211,7 +267,10 @@ pugi::xml_node TKXmlIniFile::ObtenerClave(const QString &seccion, const QString 
 
 void TKXmlIniFile::Escribir(const QString &seccion, const QString &clave, const QString &valor)
 {
-    ObtenerClave(seccion, clave).text().set(TextoXml(valor).constData());
+    // The value becomes the key's whole content: text left beside it would join it at the next load.
+    pugi::xml_node elemento = ObtenerClave(seccion, clave);
+    elemento.remove_children();
+    elemento.text().set(TextoXml(valor).constData());
     if (FUpdateFileOnWrite)
         UpdateFile();
 }
@@ -219,7 +278,7 @@ void TKXmlIniFile::Escribir(const QString &seccion, const QString &clave, const 
 QString TKXmlIniFile::ReadString(const QString &seccion, const QString &clave, const QString &porDefecto) const
 {
     const pugi::xml_node elemento = BuscarClave(seccion, clave);
-    return elemento ? QString::fromUtf8(elemento.text().get()) : porDefecto;
+    return elemento ? TextoClave(elemento) : porDefecto;
 }
 
 void TKXmlIniFile::WriteString(const QString &seccion, const QString &clave, const QString &valor)
@@ -292,8 +351,10 @@ void TKXmlIniFile::UpdateFile()
 void TKXmlIniFile::ApartarIlegible()
 {
     Plataforma &plataforma = Plataforma::Actual();
-    if (!plataforma.MoverArchivo(FXMLFileName, NombreRespaldo(FXMLFileName, QStringLiteral("ilegible")))
-        && plataforma.ExisteArchivo(FXMLFileName))
+    const QString apartado = NombreRespaldo(FXMLFileName, QStringLiteral("ilegible"));
+    if (plataforma.MoverArchivo(FXMLFileName, apartado))
+        QFile::setPermissions(apartado, QFile::ReadOwner | QFile::WriteOwner); // it may hold passwords
+    else if (plataforma.ExisteArchivo(FXMLFileName))
         throw EArvelo(QStringLiteral("No se puede apartar el archivo de configuración ilegible \"%1\".").arg(FXMLFileName));
     fArchivoIlegible = false;
 }

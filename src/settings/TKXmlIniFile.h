@@ -55,7 +55,8 @@ private:
     QString FXMLFileName;
     pugi::xml_document FXMLDoc;
     bool FUpdateFileOnWrite = false;
-    // The file on disk held text that is not XML: it is moved aside before the first save replaces it.
+    // The file on disk held text that is not XML, or XML nested deeper than root, section and key:
+    // it is moved aside before the first save replaces it.
     bool fArchivoIlegible = false;
     // The first section element of each element name, so that a look-up does not walk the root.
     std::unordered_map<std::string_view, pugi::xml_node> fSecciones;

@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,9 @@ QStringList Archivos(const QTemporaryDir &carpeta)
 {
     return QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
+
+const QFile::Permissions kPermisosAjenos = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                           | QFile::WriteOther | QFile::ExeOther;
 
 class TKXmlIniFilePrueba : public ::testing::Test
 {
@@ -266,8 +270,29 @@ TEST_F(TKXmlIniFilePrueba, UnArchivoIlegibleSeApartaAntesDelPrimerGuardado)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Arvelo\\.xml\\.\\d{14}\\.ilegible$")).match(archivos[1]).hasMatch())
         << archivos[1].toStdString();
     EXPECT_EQ(LeerArchivo(carpeta.filePath(archivos[1])), ilegible);
+    EXPECT_EQ(QFile::permissions(carpeta.filePath(archivos[1])) & kPermisosAjenos, QFile::Permissions())
+        << "the file kept aside may hold passwords";
     EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()),
               QStringLiteral("TCP"));
+}
+
+TEST_F(TKXmlIniFilePrueba, UnArchivoAnidadoMasAllaDeLaClaveSeApartaComoIlegible)
+{
+    const int profundidad = 5000;
+    const QByteArray profundo = "<Arvelo><INIC><PROT Name=\"PROT\">TCP" + QByteArray("<a>").repeated(profundidad)
+                                + QByteArray("</a>").repeated(profundidad) + "</PROT></INIC></Arvelo>";
+    EscribirArchivo(ruta, profundo);
+    {
+        TKXmlIniFile ajustes(ruta);
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("DCOM")),
+                  QStringLiteral("DCOM"));
+        ajustes.UpdateFile();
+    }
+    const QStringList archivos = Archivos(carpeta);
+    ASSERT_EQ(archivos.size(), 2) << archivos.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(archivos[1].endsWith(QStringLiteral(".ilegible"))) << archivos[1].toStdString();
+    EXPECT_EQ(LeerArchivo(carpeta.filePath(archivos[1])), profundo);
+    EXPECT_EQ(LeerArchivo(ruta), QByteArray("<Arvelo />\n"));
 }
 
 TEST_F(TKXmlIniFilePrueba, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
@@ -280,6 +305,30 @@ TEST_F(TKXmlIniFilePrueba, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
 
     EXPECT_EQ(QFile::permissions(ruta), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(Archivos(carpeta), QStringList{QStringLiteral("Arvelo.xml")}) << "no temporary file is left";
+}
+
+TEST_F(TKXmlIniFilePrueba, GuardarQuitaLosTemporalesAbandonadosDeEsteArchivo)
+{
+    const struct
+    {
+        const char *nombre;
+        int segundos;
+        bool queda;
+    } casos[] = {{"Arvelo.xml.Ab12Cd", -120, false}, {"Arvelo.xml.q9ZkPw", -3600, false},
+                 {"Arvelo.xml.Zx98Yw", 0, true},     {"Arvelo.xml.backup", -3600, true},
+                 {"Arvelo.xml.Ab12Cde", -3600, true}, {"Otro.xml.Ab12Cd", -3600, true}};
+    for (const auto &caso : casos) {
+        const QString temporal = carpeta.filePath(QString::fromLatin1(caso.nombre));
+        EscribirArchivo(temporal, "<Arvelo><INIC>");
+        QFile archivo(temporal);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+        archivo.setFileTime(QDateTime::currentDateTime().addSecs(caso.segundos), QFileDevice::FileModificationTime);
+    }
+    TKXmlIniFile(ruta).UpdateFile();
+
+    for (const auto &caso : casos)
+        EXPECT_EQ(QFile::exists(carpeta.filePath(QString::fromLatin1(caso.nombre))), caso.queda) << caso.nombre;
+    EXPECT_TRUE(QFile::exists(ruta));
 }
 
 TEST_F(TKXmlIniFilePrueba, UnGuardadoImposibleFallaNombrandoElArchivo)

@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
@@ -43,7 +45,17 @@ bool PlataformaLinux::ExisteArchivo(const QString &ruta) const
     return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 && !S_ISDIR(datos.st_mode);
 }
 
-bool PlataformaLinux::CrearCarpetas(const QString &ruta) { return QDir().mkpath(ruta); }
+// Each folder made here is the user's alone (0700), whatever the umask: the settings folder holds
+// passwords, and another user who could write there could plant files that are then read.
+bool PlataformaLinux::CrearCarpetas(const QString &ruta)
+{
+    const QFileInfo carpeta(QDir::cleanPath(QDir(ruta).absolutePath()));
+    if (carpeta.isDir())
+        return true;
+    if (carpeta.filePath() != carpeta.path() && !CrearCarpetas(carpeta.path()))
+        return false;
+    return ::mkdir(QFile::encodeName(carpeta.filePath()).constData(), S_IRWXU) == 0 || QFileInfo(carpeta.filePath()).isDir();
+}
 
 bool PlataformaLinux::MoverArchivo(const QString &origen, const QString &destino)
 {
@@ -58,11 +70,52 @@ std::optional<QDateTime> PlataformaLinux::FechaModificacion(const QString &ruta)
     return QDateTime::fromSecsSinceEpoch(datos.st_mtim.tv_sec);
 }
 
+namespace {
+// The file that a save replaces: the end of the chain of symbolic links, as QSaveFile follows it.
+QFileInfo DestinoDeEnlaces(const QString &ruta)
+{
+    QFileInfo destino(ruta);
+    for (int saltos = 0; destino.isSymLink() && saltos < 128; ++saltos)
+        destino.setFile(destino.symLinkTarget());
+    return destino;
+}
+
+// The six characters that earlier saves and QSaveFile's named fallback put after "<name>.". A
+// suffix of lower-case letters alone is not taken: it is the kind of name a person gives a copy
+// ("Arvelo.xml.backup").
+bool EsSufijoTemporal(QStringView sufijo)
+{
+    const auto alfanumerico = [](QChar c) { return c.isDigit() || (c.unicode() < 0x80 && c.isLetter()); };
+    return sufijo.size() == 6 && std::all_of(sufijo.begin(), sufijo.end(), alfanumerico)
+           && !std::all_of(sufijo.begin(), sufijo.end(), [](QChar c) { return c.isLower(); });
+}
+
+// Temporary files of saves of this file that a kill cut short: owned by the user and untouched for
+// a minute (a save of another launcher in progress is younger).
+void QuitarTemporalesAbandonados(const QFileInfo &destino)
+{
+    const QString prefijo = destino.fileName() + QLatin1Char('.');
+    const QDateTime limite = QDateTime::currentDateTime().addSecs(-60);
+    QDirIterator archivos(destino.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (archivos.hasNext()) {
+        archivos.next();
+        const QString nombre = archivos.fileName();
+        if (!nombre.startsWith(prefijo) || !EsSufijoTemporal(QStringView(nombre).sliced(prefijo.size())))
+            continue;
+        const QFileInfo temporal = archivos.fileInfo();
+        if (temporal.ownerId() == ::geteuid() && temporal.lastModified() < limite)
+            QFile::remove(temporal.filePath());
+    }
+}
+
+} // namespace
+
 // QSaveFile writes an unnamed temporary file (O_TMPFILE) in the folder of the link's target,
 // flushes it to disk and renames it over the target: a link stays a link, the old file or the new
 // one survives a crash, and a save cut short by a kill leaves no temporary file behind.
 void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido)
 {
+    QuitarTemporalesAbandonados(DestinoDeEnlaces(ruta));
     QSaveFile archivo(ruta);
     const bool correcto = archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
                           && archivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
