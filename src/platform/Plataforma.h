@@ -36,7 +36,8 @@ public:
     virtual std::optional<QDateTime> FechaModificacion(const QString &ruta) const = 0;
     // Replaces the file whole: a temporary file in the same folder, flushed, renamed over the old
     // one, readable by its owner only. A symbolic link stays one: its target is replaced, in the
-    // target's folder. Fails with the system's text.
+    // target's folder. A file that already holds these bytes, readable by its owner only, is left
+    // as it is. Fails with the system's text.
     virtual void EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido) = 0;
     // The four numbers of a file's version note, read from the file without loading it.
     virtual std::optional<std::array<uint16_t, 4>> NotaVersion(const QString &ruta) const = 0;

@@ -342,10 +342,14 @@ void TKXmlIniFile::EraseSection(const QString &seccion)
 void TKXmlIniFile::UpdateFile()
 {
     TEscritorBytes escritor;
+    // Sized from the last save, or the file on disk, so the text is not copied as it grows.
+    const qsizetype previsto = fTamanoGuardado > 0 ? fTamanoGuardado : QFileInfo(FXMLFileName).size();
+    escritor.Bytes.reserve(previsto + previsto / 8 + 4096);
     FXMLDoc.save(escritor, "  ", kOpcionesEscritura, pugi::encoding_utf8);
     if (fArchivoIlegible)
         ApartarIlegible();
     Plataforma::Actual().EscribirArchivoAtomico(FXMLFileName, escritor.Bytes);
+    fTamanoGuardado = escritor.Bytes.size();
 }
 
 void TKXmlIniFile::ApartarIlegible()

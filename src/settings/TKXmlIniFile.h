@@ -58,6 +58,7 @@ private:
     // The file on disk held text that is not XML, or XML nested deeper than root, section and key:
     // it is moved aside before the first save replaces it.
     bool fArchivoIlegible = false;
+    qsizetype fTamanoGuardado = 0;
     // The first section element of each element name, so that a look-up does not walk the root.
     std::unordered_map<std::string_view, pugi::xml_node> fSecciones;
 };

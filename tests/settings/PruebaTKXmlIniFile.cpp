@@ -331,6 +331,40 @@ TEST_F(TKXmlIniFilePrueba, GuardarQuitaLosTemporalesAbandonadosDeEsteArchivo)
     EXPECT_TRUE(QFile::exists(ruta));
 }
 
+TEST_F(TKXmlIniFilePrueba, UnGuardadoDeLosMismosBytesNoReescribeElArchivo)
+{
+    const QDateTime antigua = QDateTime::currentDateTime().addDays(-2);
+    const auto envejecer = [&] {
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+        archivo.setFileTime(antigua, QFileDevice::FileModificationTime);
+    };
+    {
+        TKXmlIniFile ajustes(ruta);
+        ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("TCP"));
+        ajustes.UpdateFile();
+    }
+    const QByteArray guardado = LeerArchivo(ruta);
+    envejecer();
+
+    TKXmlIniFile ajustes(ruta);
+    ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("TCP"));
+    ajustes.UpdateFile();
+    EXPECT_EQ(QFileInfo(ruta).lastModified(), antigua) << "the same bytes are not written again";
+
+    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    ajustes.UpdateFile();
+    EXPECT_EQ(QFile::permissions(ruta), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+        << "a file that others can read is written again, for its owner only";
+    EXPECT_EQ(LeerArchivo(ruta), guardado);
+
+    envejecer();
+    ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("DCOM"));
+    ajustes.UpdateFile();
+    EXPECT_NE(QFileInfo(ruta).lastModified(), antigua);
+    EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()), QStringLiteral("DCOM"));
+}
+
 TEST_F(TKXmlIniFilePrueba, UnGuardadoImposibleFallaNombrandoElArchivo)
 {
     const QString sinCarpeta = carpeta.filePath(QStringLiteral("no/existe/Arvelo.xml"));

@@ -108,6 +108,26 @@ void QuitarTemporalesAbandonados(const QFileInfo &destino)
     }
 }
 
+// Whether the file already holds exactly these bytes and is the user's alone, as a save leaves it.
+bool YaContiene(const QString &ruta, const QByteArray &contenido)
+{
+    const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat datos{};
+    bool igual = ::fstat(descriptor, &datos) == 0 && S_ISREG(datos.st_mode) && (datos.st_mode & 07777) == 0600
+                 && datos.st_uid == ::geteuid() && datos.st_size == contenido.size();
+    char bloque[65536];
+    for (qsizetype leido = 0; igual && leido < contenido.size();) {
+        const ssize_t n = ::read(descriptor, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR)
+            continue;
+        igual = n > 0 && n <= contenido.size() - leido && std::memcmp(bloque, contenido.constData() + leido, size_t(n)) == 0;
+        leido += n;
+    }
+    ::close(descriptor);
+    return igual;
+}
 } // namespace
 
 // QSaveFile writes an unnamed temporary file (O_TMPFILE) in the folder of the link's target,
@@ -115,6 +135,10 @@ void QuitarTemporalesAbandonados(const QFileInfo &destino)
 // one survives a crash, and a save cut short by a kill leaves no temporary file behind.
 void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido)
 {
+    // The same bytes need no write and, above all, no flush to disk; only the modification time
+    // would differ.
+    if (YaContiene(ruta, contenido))
+        return;
     QuitarTemporalesAbandonados(DestinoDeEnlaces(ruta));
     QSaveFile archivo(ruta);
     const bool correcto = archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
