@@ -162,9 +162,10 @@ QString TextoClave(pugi::xml_node elemento)
 // setting, and a deeply nested file would make the save's output grow with the square of its depth.
 bool TieneTresNiveles(const pugi::xml_document &documento)
 {
-    for (pugi::xml_node seccion : documento.document_element().children())
-        for (pugi::xml_node clave : seccion.children())
-            for (pugi::xml_node hijo : clave.children())
+    // Plain sibling walks: pugixml's range iterators are calls into the library, several a node.
+    for (pugi::xml_node seccion = documento.document_element().first_child(); seccion; seccion = seccion.next_sibling())
+        for (pugi::xml_node clave = seccion.first_child(); clave; clave = clave.next_sibling())
+            for (pugi::xml_node hijo = clave.first_child(); hijo; hijo = hijo.next_sibling())
                 if (hijo.type() == pugi::node_element)
                     return false;
     return true;
@@ -196,7 +197,7 @@ TKXmlIniFile::TKXmlIniFile(const QString &archivo) : FXMLFileName(archivo)
         FXMLDoc.reset();
         FXMLDoc.append_child(NombreElemento(QFileInfo(archivo).completeBaseName()).constData());
     }
-    for (pugi::xml_node seccion : FXMLDoc.document_element().children())
+    for (pugi::xml_node seccion = FXMLDoc.document_element().first_child(); seccion; seccion = seccion.next_sibling())
         IndexarSeccion(seccion);
 }
 
