@@ -71,6 +71,13 @@ std::optional<QDateTime> PlataformaLinux::FechaModificacion(const QString &ruta)
 }
 
 namespace {
+[[noreturn]] void FallarArchivo(const QString &ruta, const QString &motivo)
+{
+    throw EArvelo(QStringLiteral("No se puede crear el archivo \"%1\". %2").arg(QDir::toNativeSeparators(ruta), motivo));
+}
+
+QString TextoSistema(int codigo) { return QString::fromLocal8Bit(std::strerror(codigo)); }
+
 // The file that a save replaces: the end of the chain of symbolic links, as QSaveFile follows it.
 QFileInfo DestinoDeEnlaces(const QString &ruta)
 {
@@ -139,14 +146,19 @@ void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArr
     // would differ.
     if (YaContiene(ruta, contenido))
         return;
-    QuitarTemporalesAbandonados(DestinoDeEnlaces(ruta));
+    const QFileInfo destino = DestinoDeEnlaces(ruta);
+    // QSaveFile tells these two in words of its own; the message carries the system's text.
+    if (destino.isDir())
+        FallarArchivo(ruta, TextoSistema(EISDIR));
+    if (destino.exists() && !destino.isWritable())
+        FallarArchivo(ruta, TextoSistema(EACCES));
+    QuitarTemporalesAbandonados(destino);
     QSaveFile archivo(ruta);
     const bool correcto = archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
                           && archivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
                           && archivo.write(contenido) == contenido.size() && archivo.commit();
     if (!correcto)
-        throw EArvelo(QStringLiteral("No se puede crear el archivo \"%1\". %2")
-                          .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
+        FallarArchivo(ruta, archivo.errorString());
 }
 
 void *PlataformaLinux::CargarBiblioteca(const QString &nombreORuta)
