@@ -17,6 +17,7 @@ namespace {
 constexpr unsigned int kOpcionesLectura = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 constexpr unsigned int kOpcionesEscritura = pugi::format_indent | pugi::format_no_declaration;
 constexpr const char *kAtributoNombre = "Name";
+constexpr int kBusquedasSinIndice = 32;
 
 bool EsInicioAscii(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'_'; }
 
@@ -197,8 +198,6 @@ TKXmlIniFile::TKXmlIniFile(const QString &archivo) : FXMLFileName(archivo)
         FXMLDoc.reset();
         FXMLDoc.append_child(NombreElemento(QFileInfo(archivo).completeBaseName()).constData());
     }
-    for (pugi::xml_node seccion = FXMLDoc.document_element().first_child(); seccion; seccion = seccion.next_sibling())
-        IndexarSeccion(seccion);
 }
 
 TKXmlIniFile::~TKXmlIniFile()
@@ -217,9 +216,16 @@ bool TKXmlIniFile::Cargar()
     return static_cast<bool>(leido);
 }
 
-void TKXmlIniFile::IndexarSeccion(pugi::xml_node seccion)
+void TKXmlIniFile::IndexarSecciones() const
 {
-    if (seccion.type() == pugi::node_element)
+    fIndexado = true;
+    for (pugi::xml_node seccion = FXMLDoc.document_element().first_child(); seccion; seccion = seccion.next_sibling())
+        IndexarSeccion(seccion);
+}
+
+void TKXmlIniFile::IndexarSeccion(pugi::xml_node seccion) const
+{
+    if (fIndexado && seccion.type() == pugi::node_element)
         fSecciones.emplace(seccion.name(), seccion); // a later element of the same name stays hidden
 }
 
@@ -234,6 +240,12 @@ pugi::xml_node TKXmlIniFile::BuscarSeccion(const QString &seccion) const
 
 pugi::xml_node TKXmlIniFile::SeccionDeElemento(const QByteArray &nombre) const
 {
+    // The first look-ups walk the root: a load and a save that look up a few sections do not pay
+    // for an index of every section of a large file.
+    if (!fIndexado && ++fBusquedasSinIndice > kBusquedasSinIndice)
+        IndexarSecciones();
+    if (!fIndexado)
+        return FXMLDoc.document_element().child(nombre.constData());
     const auto encontrada = fSecciones.find(std::string_view(nombre.constData(), static_cast<size_t>(nombre.size())));
     return encontrada == fSecciones.end() ? pugi::xml_node() : encontrada->second;
 }

@@ -44,7 +44,8 @@ public:
 
 private:
     bool Cargar();
-    void IndexarSeccion(pugi::xml_node seccion);
+    void IndexarSecciones() const;
+    void IndexarSeccion(pugi::xml_node seccion) const;
     pugi::xml_node BuscarSeccion(const QString &seccion) const;
     pugi::xml_node SeccionDeElemento(const QByteArray &nombre) const;
     pugi::xml_node BuscarClave(const QString &seccion, const QString &clave) const;
@@ -59,6 +60,9 @@ private:
     // it is moved aside before the first save replaces it.
     bool fArchivoIlegible = false;
     qsizetype fTamanoGuardado = 0;
-    // The first section element of each element name, so that a look-up does not walk the root.
-    std::unordered_map<std::string_view, pugi::xml_node> fSecciones;
+    // The first section element of each element name, so that a look-up does not walk the root;
+    // built once the look-ups are many.
+    mutable std::unordered_map<std::string_view, pugi::xml_node> fSecciones;
+    mutable bool fIndexado = false;
+    mutable int fBusquedasSinIndice = 0;
 };

@@ -154,27 +154,34 @@ TEST_F(TKXmlIniFilePrueba, UnaSeccionSinClavesRecibeSuPrimeraClaveSinTextoMezcla
                                                "</Arvelo>\n");
 }
 
+// With few look-ups the sections are found by walking the root; after many, through an index.
 TEST_F(TKXmlIniFilePrueba, BorrarUnaSeccionLaQuitaYLaProximaEscrituraLaPoneAlFinal)
 {
-    EscribirArchivo(ruta, "<Arvelo><A><K Name=\"k\">a</K></A><S><K Name=\"k\">1</K></S>"
-                          "<C><K Name=\"k\">c</K></C><S><K Name=\"k\">2</K></S></Arvelo>");
-    TKXmlIniFile ajustes(ruta);
-    const QString clave = QStringLiteral("k");
+    for (const int lecturasPrevias : {0, 100}) {
+        EscribirArchivo(ruta, "<Arvelo><A><K Name=\"k\">a</K></A><S><K Name=\"k\">1</K></S>"
+                              "<C><K Name=\"k\">c</K></C><S><K Name=\"k\">2</K></S></Arvelo>");
+        TKXmlIniFile ajustes(ruta);
+        const QString clave = QStringLiteral("k");
+        for (int i = 0; i < lecturasPrevias; ++i)
+            ASSERT_EQ(ajustes.ReadString(QStringLiteral("S"), clave, QString()), QStringLiteral("1"));
 
-    ajustes.EraseSection(QStringLiteral("S"));
-    EXPECT_EQ(ajustes.ReadString(QStringLiteral("S"), clave, QString()), QStringLiteral("2"))
-        << "a second element of the same name answers once the first is gone";
-    ajustes.EraseSection(QStringLiteral("S"));
-    EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("S")));
-    ajustes.EraseSection(QStringLiteral("NoEsta"));
-    ajustes.WriteString(QStringLiteral("S"), clave, QStringLiteral("3"));
-    ajustes.UpdateFile();
+        ajustes.EraseSection(QStringLiteral("S"));
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("S"), clave, QString()), QStringLiteral("2"))
+            << "a second element of the same name answers once the first is gone; " << lecturasPrevias;
+        ajustes.EraseSection(QStringLiteral("S"));
+        EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("S")));
+        ajustes.EraseSection(QStringLiteral("NoEsta"));
+        ajustes.WriteString(QStringLiteral("S"), clave, QStringLiteral("3"));
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("S"), clave, QString()), QStringLiteral("3"));
+        ajustes.UpdateFile();
 
-    EXPECT_EQ(LeerArchivo(ruta).toStdString(), "<Arvelo>\n"
-                                               "  <A>\n    <K Name=\"k\">a</K>\n  </A>\n"
-                                               "  <C>\n    <K Name=\"k\">c</K>\n  </C>\n"
-                                               "  <S>\n    <k Name=\"k\">3</k>\n  </S>\n"
-                                               "</Arvelo>\n");
+        EXPECT_EQ(LeerArchivo(ruta).toStdString(), "<Arvelo>\n"
+                                                   "  <A>\n    <K Name=\"k\">a</K>\n  </A>\n"
+                                                   "  <C>\n    <K Name=\"k\">c</K>\n  </C>\n"
+                                                   "  <S>\n    <k Name=\"k\">3</k>\n  </S>\n"
+                                                   "</Arvelo>\n")
+            << lecturasPrevias;
+    }
 }
 
 TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
