@@ -1,11 +1,11 @@
 // Load, one write and a save of the settings file, beside pugixml's own parse and save of the same
 // file, for files of growing size.
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include "platform/Plataforma.h"
 #include "settings/TKXmlIniFile.h"
 
 namespace {
@@ -40,13 +40,26 @@ QTemporaryDir &Carpeta()
     return carpeta;
 }
 
+// Each round writes another value than the file holds, so every save replaces the file.
 void CargarEscribirGuardar(benchmark::State &estado)
+{
+    const QString ruta = PrepararArchivo(Carpeta(), static_cast<int>(estado.range(0)));
+    int vuelta = 0;
+    for (auto _ : estado) {
+        TKXmlIniFile ajustes(ruta);
+        ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("QMOD"), QStringLiteral("vta%1.qmod").arg(++vuelta % 2));
+    } // releasing the settings saves them
+    estado.SetComplexityN(estado.range(0));
+}
+
+// A save whose bytes equal the file's: the file is read and compared, not written.
+void CargarEscribirGuardarSinCambios(benchmark::State &estado)
 {
     const QString ruta = PrepararArchivo(Carpeta(), static_cast<int>(estado.range(0)));
     for (auto _ : estado) {
         TKXmlIniFile ajustes(ruta);
         ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("QMOD"), QStringLiteral("vta001.qmod"));
-    } // releasing the settings saves them
+    }
     estado.SetComplexityN(estado.range(0));
 }
 
@@ -75,13 +88,19 @@ void PugixmlLeerYGuardarAtomico(benchmark::State &estado)
         documento.load_file(nombre.constData(), pugi::parse_default | pugi::parse_ws_pcdata_single);
         TEscritorBytes escritor;
         documento.save(escritor, "  ", pugi::format_indent | pugi::format_no_declaration);
-        Plataforma::Actual().EscribirArchivoAtomico(copia, escritor.Bytes);
+        // The settings' own save skips unchanged bytes; this side always writes, as a changed save does.
+        QSaveFile archivo(copia);
+        if (!archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+            || !archivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+            || archivo.write(escritor.Bytes) != escritor.Bytes.size() || !archivo.commit())
+            estado.SkipWithError("the atomic save failed");
     }
     estado.SetComplexityN(estado.range(0));
 }
 } // namespace
 
 BENCHMARK(CargarEscribirGuardar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(CargarEscribirGuardarSinCambios)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(PugixmlLeerYGuardar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(PugixmlLeerYGuardarAtomico)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

@@ -1,5 +1,6 @@
-// The rewrite of the old section heads over any bytes. The result must decode in the file's own
-// encoding to the same lines, the heads renamed, each ended by CR LF; a second rewrite changes nothing.
+// The rewrite of the old section heads over any bytes. A file without old heads stays byte for byte;
+// otherwise the result must decode in the file's own encoding to the same lines, the heads renamed,
+// each ended by CR LF; a second rewrite changes nothing.
 #include <QStringList>
 #include <utility>
 
@@ -44,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano)
     EscribirEntrada(ruta, bytes);
     RenombrarSecciones(ruta);
     const QByteArray escrito = LeerSalida(ruta);
+    if (!original.Texto.contains(QLatin1String("[ALIA="), Qt::CaseInsensitive)
+        && !original.Texto.contains(QLatin1String("[QMOD="), Qt::CaseInsensitive)) {
+        Exigir(escrito == bytes, "un archivo sin cabeceras antiguas no se toca", QString::fromLatin1(escrito.toHex(' ')));
+        return 0;
+    }
     const RTextoArchivo resultado = DecodificarTexto(escrito);
     Exigir(resultado.Codificacion == original.Codificacion, "el archivo conserva su codificación", resultado.Texto);
     QStringList lineas = resultado.Texto.split(QStringLiteral("\r\n"));

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -25,9 +26,9 @@ QString CarpetaVacia()
 {
     static QTemporaryDir carpeta;
     Exigir(carpeta.isValid(), "la carpeta de trabajo se crea");
-    QDir dir(carpeta.path());
-    for (const QString &nombre : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        dir.remove(nombre);
+    // Unsorted: a sorted listing costs more than the target's own work on small inputs.
+    for (QDirIterator archivos(carpeta.path(), QDir::Files | QDir::Hidden | QDir::System); archivos.hasNext();)
+        QFile::remove(archivos.next());
     return carpeta.path();
 }
 

@@ -45,7 +45,9 @@ public:
     virtual bool MoverArchivo(const QString &origen, const QString &destino) = 0;
     virtual std::optional<QDateTime> FechaModificacion(const QString &ruta) const = 0;
     // Replaces the file whole: a temporary file in the same folder, flushed, renamed over the old
-    // one, readable by its owner only. Fails with the system's text.
+    // one, readable by its owner only. A symbolic link stays one: its target is replaced, in the
+    // target's folder. A file that already holds these bytes, readable by its owner only, is left
+    // as it is. Fails with the system's text.
     virtual void EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido) = 0;
     // The bytes of a regular file of at most `limite` bytes. The open never blocks; a missing or
     // unreadable file, a FIFO, a device, a folder and a longer file all give none.

@@ -20,15 +20,6 @@ QByteArray LeerBytes(const QString &ruta)
     return *bytes;
 }
 
-// Written in place, as the file was: a shared folder where the user may change the file but not
-// create one beside it still takes the rewrite.
-void EscribirBytes(const QString &ruta, const QByteArray &bytes)
-{
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(bytes) != bytes.size())
-        throw EArvelo(QStringLiteral("No se puede crear el archivo \"%1\".").arg(ruta));
-}
-
 // Lines end at CR LF, LF or CR; a break at the very end starts no further line. No regular
 // expression: a UTF-16 file may hold a lone surrogate, and PCRE then matches nothing at all.
 QString ConFinesCrLf(QString texto)
@@ -70,16 +61,26 @@ bool ImportarValores(const TLectorIni &ini, TKXmlIniFile &ajustes)
             importado = ImportarValor(ini, seccion, clave, ajustes) || importado;
     return importado;
 }
+
+bool TieneCabecerasAntiguas(const QString &texto)
+{
+    return texto.contains(QLatin1String("[ALIA="), Qt::CaseInsensitive) || texto.contains(QLatin1String("[QMOD="), Qt::CaseInsensitive);
+}
 } // namespace
 
+// A file without old heads is not written at all, so a read-only one on a managed share imports.
+// Otherwise the whole new text goes to a temporary file beside it that replaces it only once every
+// byte is on disk: a full disk leaves the old file whole.
 void RenombrarSecciones(const QString &ruta)
 {
     if (!Plataforma::Actual().ExisteArchivo(ruta))
         return;
     RTextoArchivo leido = DecodificarTexto(LeerBytes(ruta));
+    if (!TieneCabecerasAntiguas(leido.Texto))
+        return;
     leido.Texto.replace(QLatin1String("[ALIA="), QLatin1String("[ALIA_"), Qt::CaseInsensitive);
     leido.Texto.replace(QLatin1String("[QMOD="), QLatin1String("[QMOD_"), Qt::CaseInsensitive);
-    EscribirBytes(ruta, CodificarTexto(ConFinesCrLf(leido.Texto), leido.Codificacion));
+    Plataforma::Actual().EscribirArchivoAtomico(ruta, CodificarTexto(ConFinesCrLf(leido.Texto), leido.Codificacion));
 }
 
 bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
@@ -87,10 +88,18 @@ bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
     // A FIFO, a device or an oversized file in a place other users can write to counts as no file.
     if (!EsArchivoLegible(ruta))
         return false;
-    RenombrarSecciones(ruta);
+    try {
+        RenombrarSecciones(ruta);
+    } catch (const EArvelo &) {
+        // The file stays as it was and gives nothing; the next candidate place is tried.
+        return false;
+    }
     const bool importado = ImportarValores(TLectorIni::DesdeArchivo(ruta), ajustes);
-    // A file that cannot be moved stays, and is imported again at the next start.
-    Plataforma::Actual().MoverArchivo(ruta, NombreRespaldo(ruta, QStringLiteral("bck")));
+    // A file that cannot be moved stays, and is imported again at the next start. The backup may
+    // hold passwords: it is the user's alone.
+    const QString respaldo = NombreRespaldo(ruta, QStringLiteral("bck"));
+    if (Plataforma::Actual().MoverArchivo(ruta, respaldo))
+        QFile::setPermissions(respaldo, QFile::ReadOwner | QFile::WriteOwner);
     return importado;
 }
 

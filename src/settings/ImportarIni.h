@@ -6,9 +6,11 @@ class TKXmlIniFile;
 
 // Imports an old INI settings file into the settings: every non-blank value under its own section
 // and key, INIC/SAPP as a Boolean. The file is then moved to "<path>.YYYYMMDDHHNNSS.bck", even when
-// it held nothing. True when at least one value was written; false at once for a missing file.
+// it held nothing. True when at least one value was written; false at once for a missing file, and
+// for one whose heads could not be rewritten, which is left where it is.
 bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes);
 
 // Rewrites the older section heads "[ALIA=" and "[QMOD=" of an INI file as "[ALIA_" and "[QMOD_",
-// in the file's own encoding, every line ended by CR LF. A missing file is left alone.
+// in the file's own encoding, every line ended by CR LF. A missing file, and one without such heads,
+// is left alone; a failed rewrite leaves the file as it was.
 void RenombrarSecciones(const QString &ruta);

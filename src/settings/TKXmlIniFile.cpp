@@ -1,6 +1,9 @@
 #include "settings/TKXmlIniFile.h"
 
 #include <QFileInfo>
+#include <QXmlStreamReader>
+#include <cctype>
+#include <charconv>
 #include <cstring>
 
 #include "comun/EArvelo.h"
@@ -14,16 +17,49 @@ namespace {
 constexpr unsigned int kOpcionesLectura = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 constexpr unsigned int kOpcionesEscritura = pugi::format_indent | pugi::format_no_declaration;
 constexpr const char *kAtributoNombre = "Name";
+constexpr int kBusquedasSinIndice = 32;
 
-// The name characters that every edition of XML 1.0 and every reader accepts: ASCII letters and
-// the Latin-1 letters (the Spanish accented ones among them), "_", then also digits, "-" and ".".
-// ":" is left out, since a reader aware of namespaces gives it a meaning.
-bool EsInicioNombre(char32_t c)
+bool EsInicioAscii(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'_'; }
+
+bool EsParteAscii(char32_t c) { return EsInicioAscii(c) || (c >= U'0' && c <= U'9') || c == U'-' || c == U'.'; }
+
+// Whether a strict XML reader takes the character in a name, first or later. Beyond ASCII, Qt's
+// reader is asked: it holds the character tables of XML 1.0 that every reader accepts (newer
+// editions allow more, which older readers refuse). ":" is left out, since a reader aware of
+// namespaces gives it a meaning.
+bool AceptaEnNombre(char32_t c, bool primero)
 {
-    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'_' || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+    if (c < 0x80)
+        return primero ? EsInicioAscii(c) : EsParteAscii(c);
+    static std::unordered_map<char32_t, bool> respuestas[2];
+    auto [respuesta, nueva] = respuestas[primero].try_emplace(c, false);
+    if (nueva) {
+        const QString caracter = QString::fromUcs4(&c, 1);
+        QXmlStreamReader lector(QStringLiteral("<%1%2/>").arg(primero ? QString() : QStringLiteral("a"), caracter));
+        while (!lector.atEnd())
+            lector.readNext();
+        respuesta->second = !lector.hasError();
+    }
+    return respuesta->second;
 }
 
-bool EsParteNombre(char32_t c) { return EsInicioNombre(c) || (c >= U'0' && c <= U'9') || c == U'-' || c == U'.'; }
+bool EsInicioNombre(char32_t c) { return AceptaEnNombre(c, true); }
+
+bool EsParteNombre(char32_t c) { return AceptaEnNombre(c, false); }
+
+// Earlier files kept only ASCII and Latin-1 letters in names and escaped every other character;
+// their sections are still found under those names.
+bool EsInicioNombreLatino(char32_t c) { return EsInicioAscii(c) || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7); }
+
+bool EsParteNombreLatino(char32_t c) { return EsInicioNombreLatino(c) || EsParteAscii(c); }
+
+struct RReglaNombre
+{
+    bool (*Inicio)(char32_t);
+    bool (*Parte)(char32_t);
+};
+constexpr RReglaNombre kReglaXml{EsInicioNombre, EsParteNombre};
+constexpr RReglaNombre kReglaLatina{EsInicioNombreLatino, EsParteNombreLatino};
 
 // One code point from position i, a surrogate pair read as one; i moves past it.
 char32_t SiguienteCodigo(const QString &texto, qsizetype &i)
@@ -34,34 +70,59 @@ char32_t SiguienteCodigo(const QString &texto, qsizetype &i)
     return c.unicode();
 }
 
-QString Escape(char32_t c)
+// "_xHHHH_": the code in upper-case hexadecimal, eight digits beyond the first plane.
+void AnadirEscape(QByteArray &destino, char32_t c)
 {
-    const QString hexadecimal = QString::number(static_cast<uint>(c), 16).toUpper();
-    return QStringLiteral("_x") + hexadecimal.rightJustified(c > 0xFFFF ? 8 : 4, QLatin1Char('0')) + QLatin1Char('_');
+    char cifras[8];
+    const char *fin = std::to_chars(cifras, cifras + sizeof cifras, static_cast<uint32_t>(c), 16).ptr;
+    const qsizetype largo = fin - cifras;
+    destino += "_x";
+    destino.append((c > 0xFFFF ? 8 : 4) - largo, '0');
+    for (const char *cifra = cifras; cifra != fin; ++cifra)
+        destino += static_cast<char>(std::toupper(static_cast<unsigned char>(*cifra)));
+    destino += '_';
+}
+
+void AnadirUtf8(QByteArray &destino, char32_t c)
+{
+    if (c < 0x80) {
+        destino += static_cast<char>(c);
+    } else if (c < 0x800) {
+        destino += static_cast<char>(0xC0 | (c >> 6));
+        destino += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        destino += static_cast<char>(0xE0 | (c >> 12));
+        destino += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        destino += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        destino += static_cast<char>(0xF0 | (c >> 18));
+        destino += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        destino += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        destino += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 // The element name of a section or key: blanks and "\" become "_"; then every character that an
 // XML name cannot hold becomes "_xHHHH_" (its code in hexadecimal). A name that is already an XML
-// name stays as it is, so files written by other tools in the plain layout are read alike. An
-// empty name, which has no character to keep, becomes "_x_", which no escape gives.
-QByteArray NombreElemento(const QString &nombre)
+// name stays as it is, whatever its letters, so files written by other tools in the plain layout
+// are read alike. An empty name, which has no character to keep, becomes "_x_", which no escape gives.
+QByteArray NombreElemento(const QString &nombre, RReglaNombre regla = kReglaXml)
 {
     if (nombre.isEmpty())
         return QByteArrayLiteral("_x_");
-    QString reemplazado = nombre;
-    reemplazado.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-    QString elemento;
-    elemento.reserve(reemplazado.size());
-    for (qsizetype i = 0; i < reemplazado.size();) {
+    QByteArray elemento;
+    elemento.reserve(nombre.size() + 8);
+    for (qsizetype i = 0; i < nombre.size();) {
         const bool primero = i == 0;
-        const qsizetype inicio = i;
-        const char32_t c = SiguienteCodigo(reemplazado, i);
-        if (primero ? EsInicioNombre(c) : EsParteNombre(c))
-            elemento += QStringView(reemplazado).mid(inicio, i - inicio);
+        char32_t c = SiguienteCodigo(nombre, i);
+        if (c == U' ' || c == U'\\')
+            c = U'_';
+        if (primero ? regla.Inicio(c) : regla.Parte(c))
+            AnadirUtf8(elemento, c);
         else
-            elemento += Escape(c);
+            AnadirEscape(elemento, c);
     }
-    return elemento.toUtf8();
+    return elemento;
 }
 
 // XML 1.0 cannot carry the codes below 32 other than tab, line feed and carriage return, not even
@@ -84,6 +145,33 @@ void QuitarBlancoSuelto(pugi::xml_node elemento)
         elemento.remove_child(texto);
 }
 
+// All the text of a key element, as a save writes it and the next load reads it back: pieces split
+// by a CDATA section or by a comment that the load skips come together.
+QString TextoClave(pugi::xml_node elemento)
+{
+    const pugi::xml_node primero = elemento.first_child();
+    if (!primero.next_sibling())
+        return QString::fromUtf8(elemento.text().get());
+    std::string texto;
+    for (pugi::xml_node hijo : elemento.children())
+        if (hijo.type() == pugi::node_pcdata || hijo.type() == pugi::node_cdata)
+            texto += hijo.value();
+    return QString::fromStdString(texto);
+}
+
+// Settings hold three levels: the root, its sections, their keys. An element inside a key is no
+// setting, and a deeply nested file would make the save's output grow with the square of its depth.
+bool TieneTresNiveles(const pugi::xml_document &documento)
+{
+    // Plain sibling walks: pugixml's range iterators are calls into the library, several a node.
+    for (pugi::xml_node seccion = documento.document_element().first_child(); seccion; seccion = seccion.next_sibling())
+        for (pugi::xml_node clave = seccion.first_child(); clave; clave = clave.next_sibling())
+            for (pugi::xml_node hijo = clave.first_child(); hijo; hijo = hijo.next_sibling())
+                if (hijo.type() == pugi::node_element)
+                    return false;
+    return true;
+}
+
 // The file's text is not XML; running out of memory says nothing about the file.
 bool EsTextoIlegible(pugi::xml_parse_status estado)
 {
@@ -102,12 +190,13 @@ struct TEscritorBytes : pugi::xml_writer
 
 TKXmlIniFile::TKXmlIniFile(const QString &archivo) : FXMLFileName(archivo)
 {
-    if (!Cargar()) {
+    const bool cargado = Cargar();
+    if (cargado && !TieneTresNiveles(FXMLDoc))
+        fArchivoIlegible = true;
+    if (!cargado || fArchivoIlegible) {
         FXMLDoc.reset();
         FXMLDoc.append_child(NombreElemento(QFileInfo(archivo).completeBaseName()).constData());
     }
-    for (pugi::xml_node seccion : FXMLDoc.document_element().children())
-        IndexarSeccion(seccion);
 }
 
 TKXmlIniFile::~TKXmlIniFile()
@@ -132,15 +221,36 @@ bool TKXmlIniFile::Cargar()
     return static_cast<bool>(leido);
 }
 
-void TKXmlIniFile::IndexarSeccion(pugi::xml_node seccion)
+void TKXmlIniFile::IndexarSecciones() const
 {
-    if (seccion.type() == pugi::node_element)
+    fIndexado = true;
+    for (pugi::xml_node seccion = FXMLDoc.document_element().first_child(); seccion; seccion = seccion.next_sibling())
+        IndexarSeccion(seccion);
+}
+
+void TKXmlIniFile::IndexarSeccion(pugi::xml_node seccion) const
+{
+    if (fIndexado && seccion.type() == pugi::node_element)
         fSecciones.emplace(seccion.name(), seccion); // a later element of the same name stays hidden
 }
 
 pugi::xml_node TKXmlIniFile::BuscarSeccion(const QString &seccion) const
 {
     const QByteArray nombre = NombreElemento(seccion);
+    if (const pugi::xml_node encontrada = SeccionDeElemento(nombre))
+        return encontrada;
+    const QByteArray nombreLatino = NombreElemento(seccion, kReglaLatina);
+    return nombreLatino == nombre ? pugi::xml_node() : SeccionDeElemento(nombreLatino);
+}
+
+pugi::xml_node TKXmlIniFile::SeccionDeElemento(const QByteArray &nombre) const
+{
+    // The first look-ups walk the root: a load and a save that look up a few sections do not pay
+    // for an index of every section of a large file.
+    if (!fIndexado && ++fBusquedasSinIndice > kBusquedasSinIndice)
+        IndexarSecciones();
+    if (!fIndexado)
+        return FXMLDoc.document_element().child(nombre.constData());
     const auto encontrada = fSecciones.find(std::string_view(nombre.constData(), static_cast<size_t>(nombre.size())));
     return encontrada == fSecciones.end() ? pugi::xml_node() : encontrada->second;
 }
@@ -175,7 +285,10 @@ pugi::xml_node TKXmlIniFile::ObtenerClave(const QString &seccion, const QString 
 
 void TKXmlIniFile::Escribir(const QString &seccion, const QString &clave, const QString &valor)
 {
-    ObtenerClave(seccion, clave).text().set(TextoXml(valor).constData());
+    // The value becomes the key's whole content: text left beside it would join it at the next load.
+    pugi::xml_node elemento = ObtenerClave(seccion, clave);
+    elemento.remove_children();
+    elemento.text().set(TextoXml(valor).constData());
     if (FUpdateFileOnWrite)
         UpdateFile();
 }
@@ -183,7 +296,7 @@ void TKXmlIniFile::Escribir(const QString &seccion, const QString &clave, const 
 QString TKXmlIniFile::ReadString(const QString &seccion, const QString &clave, const QString &porDefecto) const
 {
     const pugi::xml_node elemento = BuscarClave(seccion, clave);
-    return elemento ? QString::fromUtf8(elemento.text().get()) : porDefecto;
+    return elemento ? TextoClave(elemento) : porDefecto;
 }
 
 void TKXmlIniFile::WriteString(const QString &seccion, const QString &clave, const QString &valor)
@@ -247,17 +360,23 @@ void TKXmlIniFile::EraseSection(const QString &seccion)
 void TKXmlIniFile::UpdateFile()
 {
     TEscritorBytes escritor;
+    // Sized from the last save, or the file on disk, so the text is not copied as it grows.
+    const qsizetype previsto = fTamanoGuardado > 0 ? fTamanoGuardado : QFileInfo(FXMLFileName).size();
+    escritor.Bytes.reserve(previsto + previsto / 8 + 4096);
     FXMLDoc.save(escritor, "  ", kOpcionesEscritura, pugi::encoding_utf8);
     if (fArchivoIlegible)
         ApartarIlegible();
     Plataforma::Actual().EscribirArchivoAtomico(FXMLFileName, escritor.Bytes);
+    fTamanoGuardado = escritor.Bytes.size();
 }
 
 void TKXmlIniFile::ApartarIlegible()
 {
     Plataforma &plataforma = Plataforma::Actual();
-    if (!plataforma.MoverArchivo(FXMLFileName, NombreRespaldo(FXMLFileName, QStringLiteral("ilegible")))
-        && plataforma.ExisteArchivo(FXMLFileName))
+    const QString apartado = NombreRespaldo(FXMLFileName, QStringLiteral("ilegible"));
+    if (plataforma.MoverArchivo(FXMLFileName, apartado))
+        QFile::setPermissions(apartado, QFile::ReadOwner | QFile::WriteOwner); // it may hold passwords
+    else if (plataforma.ExisteArchivo(FXMLFileName))
         throw EArvelo(QStringLiteral("No se puede apartar el archivo de configuración ilegible \"%1\".").arg(FXMLFileName));
     fArchivoIlegible = false;
 }

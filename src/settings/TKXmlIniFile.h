@@ -44,8 +44,10 @@ public:
 
 private:
     bool Cargar();
-    void IndexarSeccion(pugi::xml_node seccion);
+    void IndexarSecciones() const;
+    void IndexarSeccion(pugi::xml_node seccion) const;
     pugi::xml_node BuscarSeccion(const QString &seccion) const;
+    pugi::xml_node SeccionDeElemento(const QByteArray &nombre) const;
     pugi::xml_node BuscarClave(const QString &seccion, const QString &clave) const;
     pugi::xml_node ObtenerClave(const QString &seccion, const QString &clave);
     void Escribir(const QString &seccion, const QString &clave, const QString &valor);
@@ -54,8 +56,13 @@ private:
     QString FXMLFileName;
     pugi::xml_document FXMLDoc;
     bool FUpdateFileOnWrite = false;
-    // The file on disk held text that is not XML: it is moved aside before the first save replaces it.
+    // The file on disk held text that is not XML, or XML nested deeper than root, section and key:
+    // it is moved aside before the first save replaces it.
     bool fArchivoIlegible = false;
-    // The first section element of each element name, so that a look-up does not walk the root.
-    std::unordered_map<std::string_view, pugi::xml_node> fSecciones;
+    qsizetype fTamanoGuardado = 0;
+    // The first section element of each element name, so that a look-up does not walk the root;
+    // built once the look-ups are many.
+    mutable std::unordered_map<std::string_view, pugi::xml_node> fSecciones;
+    mutable bool fIndexado = false;
+    mutable int fBusquedasSinIndice = 0;
 };

@@ -8,7 +8,8 @@
 namespace {
 QString Decodificar(QStringConverter::Encoding codificacion, QByteArrayView bytes)
 {
-    QStringDecoder decodificador(codificacion, QStringConverter::Flag::Stateless);
+    // The mark is already cut off: a U+FEFF after it is the text's own.
+    QStringDecoder decodificador(codificacion, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decodificador.decode(bytes);
 }
 

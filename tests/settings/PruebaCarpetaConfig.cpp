@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -60,6 +61,33 @@ TEST_F(CarpetaConfigPrueba, TomaLaPrimeraCarpetaDeDatosNoBlancaYLaCrea)
         EXPECT_EQ(CarpetaConfig(), caso.esperada);
         EXPECT_TRUE(QDir(caso.esperada).exists()) << caso.esperada.toStdString();
     }
+}
+
+// The child that the next test starts under umask 000 runs only this case.
+TEST_F(CarpetaConfigPrueba, LasCarpetasQueCreaSonSoloDelUsuario)
+{
+    const QFile::Permissions soloUsuario = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                           | QFile::WriteUser | QFile::ExeUser;
+    const QString datos = qEnvironmentVariable("ARVELO_CARPETA_PRUEBA", carpeta.path() + QStringLiteral("/datos"));
+    Poner("LOCALAPPDATA", QFile::encodeName(datos));
+    const QString creada = CarpetaConfig();
+    for (const QString &carpetaCreada : {datos, datos + QStringLiteral("/Sartaven"), creada})
+        EXPECT_EQ(QFile::permissions(carpetaCreada), soloUsuario) << carpetaCreada.toStdString();
+}
+
+TEST_F(CarpetaConfigPrueba, LasCarpetasQueCreaSonSoloDelUsuarioTambienConUmaskCero)
+{
+    if (qEnvironmentVariableIsSet("ARVELO_CARPETA_PRUEBA"))
+        GTEST_SKIP() << "inside the child";
+    QProcess hijo;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("ARVELO_CARPETA_PRUEBA"), carpeta.path() + QStringLiteral("/umask0"));
+    hijo.setProcessEnvironment(entorno);
+    hijo.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("umask 000 && exec \"$0\" --gtest_filter=CarpetaConfigPrueba.LasCarpetasQueCreaSonSoloDelUsuario"),
+                                           QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(hijo.waitForFinished(60000));
+    EXPECT_EQ(hijo.exitCode(), 0) << hijo.readAll().toStdString();
+    EXPECT_TRUE(QDir(carpeta.path() + QStringLiteral("/umask0/Sartaven")).exists());
 }
 
 TEST_F(CarpetaConfigPrueba, SinNingunaCarpetaDeDatosEsLaDelEjecutable)

@@ -1,6 +1,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -56,6 +59,8 @@ TEST_F(ImportarIniPrueba, RenombraLasCabecerasAntiguasYCopiaLosValores)
               QStringLiteral("-x [QMOD_y]"));
     EXPECT_FALSE(QFile::exists(xml)) << "the import only fills the document in memory";
     EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_EQ(QFile::permissions(Respaldo()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+        << "the backup may hold passwords";
     EXPECT_EQ(LeerArchivo(Respaldo()).toStdString(), "[INIC]\r\nQMOD = vta001.qmod \r\nPROT=\"TCP\"\r\n"
                                                      "[ALIA_Prueba]\r\nUSUA=juan\r\nCIFR=1\r\n"
                                                      "[QMOD_ABCDEFGH]\r\nPADI=-x [QMOD_y]\r\n");
@@ -153,12 +158,84 @@ TEST_F(ImportarIniPrueba, ReescribeEnLaCodificacionDelArchivoConFinesCrLf)
 
 TEST_F(ImportarIniPrueba, UnArchivoEnLaPaginaDeCodigosSeReescribeEnElla)
 {
-    EscribirArchivo(ini, "[INIC]\nSEEK=/opt/a\xF1o\n");
+    EscribirArchivo(ini, "[INIC]\nSEEK=/opt/a\xF1o\n[alia=A\xF1o]\nUSUA=x\n");
 
     EXPECT_TRUE(ImportarArchivoIni(ini, ajustes));
 
     EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("SEEK"), QString()), QStringLiteral("/opt/año"));
-    EXPECT_EQ(LeerArchivo(Respaldo()), QByteArray("[INIC]\r\nSEEK=/opt/a\xF1o\r\n"));
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Año"), QStringLiteral("USUA"), QString()), QStringLiteral("x"));
+    EXPECT_EQ(LeerArchivo(Respaldo()), QByteArray("[INIC]\r\nSEEK=/opt/a\xF1o\r\n[ALIA_A\xF1o]\r\nUSUA=x\r\n"));
+}
+
+TEST_F(ImportarIniPrueba, SinCabecerasAntiguasElArchivoNoSeReescribeYUnoDeSoloLecturaSeImporta)
+{
+    const QByteArray original = "[INIC]\nPROT=TCP\n[ALIA_X]\nUSUA=ana\n";
+    EscribirArchivo(ini, original);
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
+
+    EXPECT_TRUE(ImportarArchivoIni(ini, ajustes));
+
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_X"), QStringLiteral("USUA"), QString()), QStringLiteral("ana"));
+    const QString respaldo = Respaldo();
+    EXPECT_EQ(LeerArchivo(respaldo), original) << "nothing to rename, nothing written";
+    EXPECT_EQ(QFile::permissions(respaldo), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+namespace {
+// A small memory file system of its own, mounted in a temporary folder; mounting needs root.
+class DiscoLlenoPrueba : public ImportarIniPrueba
+{
+protected:
+    void SetUp() override
+    {
+        QTemporaryFile sonda;
+        if (!sonda.open() || QFileInfo(sonda).ownerId() != 0)
+            GTEST_SKIP() << "mounting a small tmpfs needs root (CI runs the tests as root)";
+        montaje = disco.path();
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                        QStringLiteral("size=256k"), QStringLiteral("arvelo"), montaje})
+            != 0)
+            GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+        montado = true;
+    }
+    void TearDown() override
+    {
+        if (montado)
+            QProcess::execute(QStringLiteral("umount"), {montaje});
+    }
+    // Writes until the file system refuses a byte more.
+    void Llenar() const
+    {
+        QFile relleno(montaje + QStringLiteral("/relleno"));
+        ASSERT_TRUE(relleno.open(QIODevice::WriteOnly));
+        const QByteArray bloque(512, 'r');
+        while (relleno.write(bloque) == bloque.size() && relleno.flush()) {
+        }
+        while (relleno.write("r", 1) == 1 && relleno.flush()) {
+        }
+    }
+
+    QTemporaryDir disco;
+    QString montaje;
+    bool montado = false;
+};
+} // namespace
+
+TEST_F(DiscoLlenoPrueba, UnaReescrituraQueNoCabeDejaElArchivoEnteroYNoImportaNada)
+{
+    const QString enDisco = montaje + QStringLiteral("/Arvelo.ini");
+    QByteArray original;
+    for (int i = 0; i < 2000; ++i)
+        original += QStringLiteral("[alia=A%1]\nUSUA=usuario%1\n").arg(i).toUtf8();
+    EscribirArchivo(enDisco, original);
+    Llenar();
+
+    EXPECT_FALSE(ImportarArchivoIni(enDisco, ajustes));
+
+    EXPECT_EQ(LeerArchivo(enDisco), original) << "the old file is whole";
+    EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("ALIA_A0")));
+    EXPECT_EQ(QDir(montaje).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("Arvelo.ini"), QStringLiteral("relleno")}))
+        << "no backup and no temporary file";
 }
 
 TEST(RenombrarSecciones, UnArchivoQueNoExisteNoSeCrea)

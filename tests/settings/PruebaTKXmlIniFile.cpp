@@ -1,5 +1,7 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -26,6 +28,9 @@ QStringList Archivos(const QTemporaryDir &carpeta)
 {
     return QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
+
+const QFile::Permissions kPermisosAjenos = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                           | QFile::WriteOther | QFile::ExeOther;
 
 class TKXmlIniFilePrueba : public ::testing::Test
 {
@@ -151,27 +156,34 @@ TEST_F(TKXmlIniFilePrueba, UnaSeccionSinClavesRecibeSuPrimeraClaveSinTextoMezcla
                                                "</Arvelo>\n");
 }
 
+// With few look-ups the sections are found by walking the root; after many, through an index.
 TEST_F(TKXmlIniFilePrueba, BorrarUnaSeccionLaQuitaYLaProximaEscrituraLaPoneAlFinal)
 {
-    EscribirArchivo(ruta, "<Arvelo><A><K Name=\"k\">a</K></A><S><K Name=\"k\">1</K></S>"
-                          "<C><K Name=\"k\">c</K></C><S><K Name=\"k\">2</K></S></Arvelo>");
-    TKXmlIniFile ajustes(ruta);
-    const QString clave = QStringLiteral("k");
+    for (const int lecturasPrevias : {0, 100}) {
+        EscribirArchivo(ruta, "<Arvelo><A><K Name=\"k\">a</K></A><S><K Name=\"k\">1</K></S>"
+                              "<C><K Name=\"k\">c</K></C><S><K Name=\"k\">2</K></S></Arvelo>");
+        TKXmlIniFile ajustes(ruta);
+        const QString clave = QStringLiteral("k");
+        for (int i = 0; i < lecturasPrevias; ++i)
+            ASSERT_EQ(ajustes.ReadString(QStringLiteral("S"), clave, QString()), QStringLiteral("1"));
 
-    ajustes.EraseSection(QStringLiteral("S"));
-    EXPECT_EQ(ajustes.ReadString(QStringLiteral("S"), clave, QString()), QStringLiteral("2"))
-        << "a second element of the same name answers once the first is gone";
-    ajustes.EraseSection(QStringLiteral("S"));
-    EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("S")));
-    ajustes.EraseSection(QStringLiteral("NoEsta"));
-    ajustes.WriteString(QStringLiteral("S"), clave, QStringLiteral("3"));
-    ajustes.UpdateFile();
+        ajustes.EraseSection(QStringLiteral("S"));
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("S"), clave, QString()), QStringLiteral("2"))
+            << "a second element of the same name answers once the first is gone; " << lecturasPrevias;
+        ajustes.EraseSection(QStringLiteral("S"));
+        EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("S")));
+        ajustes.EraseSection(QStringLiteral("NoEsta"));
+        ajustes.WriteString(QStringLiteral("S"), clave, QStringLiteral("3"));
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("S"), clave, QString()), QStringLiteral("3"));
+        ajustes.UpdateFile();
 
-    EXPECT_EQ(LeerArchivo(ruta).toStdString(), "<Arvelo>\n"
-                                               "  <A>\n    <K Name=\"k\">a</K>\n  </A>\n"
-                                               "  <C>\n    <K Name=\"k\">c</K>\n  </C>\n"
-                                               "  <S>\n    <k Name=\"k\">3</k>\n  </S>\n"
-                                               "</Arvelo>\n");
+        EXPECT_EQ(LeerArchivo(ruta).toStdString(), "<Arvelo>\n"
+                                                   "  <A>\n    <K Name=\"k\">a</K>\n  </A>\n"
+                                                   "  <C>\n    <K Name=\"k\">c</K>\n  </C>\n"
+                                                   "  <S>\n    <k Name=\"k\">3</k>\n  </S>\n"
+                                                   "</Arvelo>\n")
+            << lecturasPrevias;
+    }
 }
 
 TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
@@ -183,7 +195,8 @@ TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
                                  QStringLiteral("ALIA_x0023"), QStringLiteral("ALIA_xDesa"),
                                  QStringLiteral("-menos"), QStringLiteral(".punto"),
                                  QString(), QStringLiteral("tab\tsalto\n"),
-                                 QStringLiteral("xml_ok")};
+                                 QStringLiteral("xml_ok"), QStringLiteral("ALIA_Łódź"),
+                                 QStringLiteral("QMOD_中文"), QStringLiteral("ALIA_ǅ")};
     {
         TKXmlIniFile ajustes(ruta);
         for (qsizetype i = 0; i < nombres.size(); ++i)
@@ -191,8 +204,10 @@ TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
     }
     const QByteArray texto = LeerArchivo(ruta);
     EXPECT_EQ(ErrorXml(texto).toStdString(), "") << texto.toStdString();
-    EXPECT_TRUE(texto.contains("<ALIA_ñandú_x00B7_ü>") && texto.contains("<ALIA__x0001F600_>"))
-        << "Spanish letters stay readable, other characters are escaped by their code";
+    EXPECT_TRUE(texto.contains("<ALIA_ñandú·ü>") && texto.contains("<ALIA_Łódź>") && texto.contains("<QMOD_中文>"))
+        << "letters of any script are written as they are";
+    EXPECT_TRUE(texto.contains("<ALIA__x0001F600_>") && texto.contains("<ALIA__x01C5_>") && texto.contains("<ALIA__x0023_>"))
+        << "characters that a strict reader refuses in a name are escaped by their code";
     EXPECT_TRUE(texto.contains("<ALIA_xDesa>") && texto.contains("<ALIA_x0023>"))
         << "a name that is already an XML name is written as it is";
 
@@ -204,6 +219,45 @@ TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
         ajustes.ReadSection(nombres[i], claves);
         EXPECT_EQ(claves, QStringList{nombres[i]}) << nombres[i].toStdString();
     }
+}
+
+TEST_F(TKXmlIniFilePrueba, LasSeccionesEscritasConElEscapeAnteriorSeSiguenLeyendo)
+{
+    EscribirArchivo(ruta, "<Arvelo>\n"
+                          "  <ALIA__x0141_ód_x017A_>\n    <USUA Name=\"USUA\">jan</USUA>\n  </ALIA__x0141_ód_x017A_>\n"
+                          "  <ALIA_Kraków>\n    <USUA Name=\"USUA\">ola</USUA>\n  </ALIA_Kraków>\n"
+                          "</Arvelo>\n");
+    {
+        TKXmlIniFile ajustes(ruta);
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Łódź"), QStringLiteral("USUA"), QString()), QStringLiteral("jan"));
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Kraków"), QStringLiteral("USUA"), QString()), QStringLiteral("ola"));
+        ajustes.WriteInteger(QStringLiteral("ALIA_Łódź"), QStringLiteral("EMPR"), 3);
+    }
+    const QByteArray texto = LeerArchivo(ruta);
+    EXPECT_EQ(texto.count("<ALIA_"), 2) << "the old section takes the new key: " << texto.toStdString();
+    const TKXmlIniFile ajustes(ruta);
+    EXPECT_EQ(ajustes.ReadInteger(QStringLiteral("ALIA_Łódź"), QStringLiteral("EMPR"), 0), 3);
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Łódź"), QStringLiteral("USUA"), QString()), QStringLiteral("jan"));
+}
+
+TEST_F(TKXmlIniFilePrueba, UnEnlaceSimbolicoSigueSiendoloYSuDestinoSeReemplaza)
+{
+    QTemporaryDir otra;
+    const QString destino = otra.filePath(QStringLiteral("real.xml"));
+    EscribirArchivo(destino, "<Arvelo><INIC><PROT Name=\"PROT\">DCOM</PROT></INIC></Arvelo>");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../%1/real.xml").arg(QFileInfo(otra.path()).fileName()), ruta));
+    {
+        TKXmlIniFile ajustes(ruta);
+        ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("TCP"));
+        ajustes.UpdateFile();
+    }
+    EXPECT_TRUE(QFileInfo(ruta).isSymLink());
+    EXPECT_EQ(QFileInfo(ruta).symLinkTarget(), QFileInfo(destino).absoluteFilePath());
+    EXPECT_EQ(TKXmlIniFile(destino).ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()), QStringLiteral("TCP"));
+    EXPECT_EQ(QFile::permissions(destino), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(Archivos(carpeta), QStringList{QStringLiteral("Arvelo.xml")});
+    EXPECT_EQ(QDir(otra.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("real.xml")})
+        << "no temporary file is left beside the target";
 }
 
 TEST_F(TKXmlIniFilePrueba, UnArchivoIlegibleSeApartaAntesDelPrimerGuardado)
@@ -225,8 +279,29 @@ TEST_F(TKXmlIniFilePrueba, UnArchivoIlegibleSeApartaAntesDelPrimerGuardado)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Arvelo\\.xml\\.\\d{14}\\.ilegible$")).match(archivos[1]).hasMatch())
         << archivos[1].toStdString();
     EXPECT_EQ(LeerArchivo(carpeta.filePath(archivos[1])), ilegible);
+    EXPECT_EQ(QFile::permissions(carpeta.filePath(archivos[1])) & kPermisosAjenos, QFile::Permissions())
+        << "the file kept aside may hold passwords";
     EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()),
               QStringLiteral("TCP"));
+}
+
+TEST_F(TKXmlIniFilePrueba, UnArchivoAnidadoMasAllaDeLaClaveSeApartaComoIlegible)
+{
+    const int profundidad = 5000;
+    const QByteArray profundo = "<Arvelo><INIC><PROT Name=\"PROT\">TCP" + QByteArray("<a>").repeated(profundidad)
+                                + QByteArray("</a>").repeated(profundidad) + "</PROT></INIC></Arvelo>";
+    EscribirArchivo(ruta, profundo);
+    {
+        TKXmlIniFile ajustes(ruta);
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("DCOM")),
+                  QStringLiteral("DCOM"));
+        ajustes.UpdateFile();
+    }
+    const QStringList archivos = Archivos(carpeta);
+    ASSERT_EQ(archivos.size(), 2) << archivos.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(archivos[1].endsWith(QStringLiteral(".ilegible"))) << archivos[1].toStdString();
+    EXPECT_EQ(LeerArchivo(carpeta.filePath(archivos[1])), profundo);
+    EXPECT_EQ(LeerArchivo(ruta), QByteArray("<Arvelo />\n"));
 }
 
 TEST_F(TKXmlIniFilePrueba, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
@@ -239,6 +314,64 @@ TEST_F(TKXmlIniFilePrueba, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
 
     EXPECT_EQ(QFile::permissions(ruta), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(Archivos(carpeta), QStringList{QStringLiteral("Arvelo.xml")}) << "no temporary file is left";
+}
+
+TEST_F(TKXmlIniFilePrueba, GuardarQuitaLosTemporalesAbandonadosDeEsteArchivo)
+{
+    const struct
+    {
+        const char *nombre;
+        int segundos;
+        bool queda;
+    } casos[] = {{"Arvelo.xml.Ab12Cd", -120, false}, {"Arvelo.xml.q9ZkPw", -3600, false},
+                 {"Arvelo.xml.Zx98Yw", 0, true},     {"Arvelo.xml.backup", -3600, true},
+                 {"Arvelo.xml.Ab12Cde", -3600, true}, {"Otro.xml.Ab12Cd", -3600, true}};
+    for (const auto &caso : casos) {
+        const QString temporal = carpeta.filePath(QString::fromLatin1(caso.nombre));
+        EscribirArchivo(temporal, "<Arvelo><INIC>");
+        QFile archivo(temporal);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+        archivo.setFileTime(QDateTime::currentDateTime().addSecs(caso.segundos), QFileDevice::FileModificationTime);
+    }
+    TKXmlIniFile(ruta).UpdateFile();
+
+    for (const auto &caso : casos)
+        EXPECT_EQ(QFile::exists(carpeta.filePath(QString::fromLatin1(caso.nombre))), caso.queda) << caso.nombre;
+    EXPECT_TRUE(QFile::exists(ruta));
+}
+
+TEST_F(TKXmlIniFilePrueba, UnGuardadoDeLosMismosBytesNoReescribeElArchivo)
+{
+    const QDateTime antigua = QDateTime::currentDateTime().addDays(-2);
+    const auto envejecer = [&] {
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+        archivo.setFileTime(antigua, QFileDevice::FileModificationTime);
+    };
+    {
+        TKXmlIniFile ajustes(ruta);
+        ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("TCP"));
+        ajustes.UpdateFile();
+    }
+    const QByteArray guardado = LeerArchivo(ruta);
+    envejecer();
+
+    TKXmlIniFile ajustes(ruta);
+    ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("TCP"));
+    ajustes.UpdateFile();
+    EXPECT_EQ(QFileInfo(ruta).lastModified(), antigua) << "the same bytes are not written again";
+
+    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    ajustes.UpdateFile();
+    EXPECT_EQ(QFile::permissions(ruta), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+        << "a file that others can read is written again, for its owner only";
+    EXPECT_EQ(LeerArchivo(ruta), guardado);
+
+    envejecer();
+    ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("DCOM"));
+    ajustes.UpdateFile();
+    EXPECT_NE(QFileInfo(ruta).lastModified(), antigua);
+    EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()), QStringLiteral("DCOM"));
 }
 
 TEST_F(TKXmlIniFilePrueba, UnGuardadoImposibleFallaNombrandoElArchivo)
