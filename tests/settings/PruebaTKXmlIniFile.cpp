@@ -432,4 +432,6 @@ TEST_F(TKXmlIniFilePrueba, LoQueNoEsUnArchivoRegularDentroDelLimiteSeLeeComoAuse
         EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("ALIA"), QString()),
                   QStringLiteral("Pruebas"));
     }
+    // The save replaced the link, not the device it pointed at (which root could rename over).
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/zero")).isFile());
 }

@@ -158,6 +158,10 @@ void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArr
         FallarArchivo(ruta, TextoSistema(EISDIR));
     if (destino.exists() && !destino.isWritable())
         FallarArchivo(ruta, TextoSistema(EACCES));
+    // A link to a device or a pipe holds no settings: the save replaces the link itself and never
+    // what it points at (as root, QSaveFile would rename the new file over /dev/zero).
+    if (destino.exists() && !destino.isFile() && QFileInfo(ruta).isSymLink())
+        QFile::remove(ruta);
     QuitarTemporalesAbandonados(destino);
     QSaveFile archivo(ruta);
     const bool correcto = archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
