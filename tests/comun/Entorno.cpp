@@ -5,12 +5,25 @@
 #include <QFileInfo>
 #include <QProcess>
 
+QString DriverOdbcPrueba() { return QStringLiteral("PostgreSQL Unicode"); }
+
+// Debian registers psqlODBC with its communication log on, which leaves a file in /tmp for every
+// process that connects: the tests name the driver in an ODBC configuration of their own.
+static void PrepararOdbc(const QTemporaryDir &carpeta)
+{
+    EscribirArchivo(carpeta.filePath(QStringLiteral("odbcinst.ini")),
+                    "[" + DriverOdbcPrueba().toUtf8() + "]\nDriver=psqlodbcw.so\nDebug=0\nCommLog=0\n");
+    qputenv("ODBCSYSINI", QFile::encodeName(carpeta.path()));
+}
+
 void PrepararEntornoPruebas()
 {
     static QTemporaryDir carpetaUsuario;
+    static QTemporaryDir carpetaOdbc;
     if (qEnvironmentVariableIsEmpty("ARVELO_INSTALACION"))
         qputenv("ARVELO_INSTALACION", QFile::encodeName(CarpetaBinarios() + QStringLiteral("/instalacion.ini")));
     qputenv("LOCALAPPDATA", QFile::encodeName(carpetaUsuario.path()));
+    PrepararOdbc(carpetaOdbc);
 }
 
 void EscribirArchivo(const QString &ruta, const QByteArray &contenido)

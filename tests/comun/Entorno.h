@@ -5,9 +5,12 @@
 
 #include "comun/ImprimirQt.h"
 
-// Points the process at the build's installation settings and at a settings folder of its own,
-// so no test reads or writes the files of the machine's user.
+// Points the process at the build's installation settings, at a settings folder and at an ODBC
+// driver list of its own, so no test reads or writes the files of the machine or its user.
 void PrepararEntornoPruebas();
+
+// psqlODBC, which Debian registers by itself, stands in for the SQL Server driver.
+QString DriverOdbcPrueba();
 
 // Writes a text file (UTF-8), creating its folders.
 void EscribirArchivo(const QString &ruta, const QByteArray &contenido);

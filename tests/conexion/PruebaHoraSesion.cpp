@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "comun/BasesPrueba.h"
+#include "comun/Entorno.h"
 #include "comun/ImprimirQt.h"
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
@@ -72,8 +73,7 @@ protected:
             fBase = std::make_unique<TBaseSqlite>();
             fLineas = fBase->LineasAlias();
         }
-        // psqlODBC, which Debian registers by itself, stands in for the SQL Server driver.
-        fDatabase.DriverOdbcMssql = QStringLiteral("PostgreSQL Unicode");
+        fDatabase.DriverOdbcMssql = DriverOdbcPrueba();
         fQuery = CrearQryOpSesio(fDatabase);
         fBase->CrearTablaSesiones();
         fBase->CrearUsuario(fUsuario, fPassword);

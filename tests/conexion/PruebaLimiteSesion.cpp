@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "comun/BasesPrueba.h"
+#include "comun/Entorno.h"
 #include "comun/ImprimirQt.h"
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
@@ -40,8 +41,7 @@ protected:
                           : QStringLiteral("DriverID=MSSQL\nServer=%1\nDatabase=%2\n").arg(base->Servidor(), base->Nombre());
             fBase = std::move(base);
         }
-        // psqlODBC, which Debian registers by itself, stands in for the SQL Server driver.
-        fDatabase.DriverOdbcMssql = QStringLiteral("PostgreSQL Unicode");
+        fDatabase.DriverOdbcMssql = DriverOdbcPrueba();
         fDatabase.SegundosConexion = kSegundosLimite;
         fQuery = CrearQryOpSesio(fDatabase);
         fBase->CrearTablaSesiones();

@@ -1,6 +1,4 @@
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "comun/BasesPrueba.h"
@@ -10,36 +8,16 @@
 #include "connection/SQuery.h"
 
 namespace {
-// psqlODBC, which Debian registers by itself, stands in for the SQL Server driver.
-const QString kDriverOdbc = QStringLiteral("PostgreSQL Unicode");
-
 class Postgres : public ::testing::Test
 {
 protected:
-    // Debian registers psqlODBC with its communication log on, which leaves a file in /tmp for
-    // every process: the tests name the driver in an ODBC configuration of their own.
-    static void SetUpTestSuite()
-    {
-        fConfiguracionOdbc = new QTemporaryDir;
-        QFile ini(fConfiguracionOdbc->filePath(QStringLiteral("odbcinst.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[" + kDriverOdbc.toUtf8() + "]\nDriver=psqlodbcw.so\nDebug=0\nCommLog=0\n");
-        ini.close();
-        qputenv("ODBCSYSINI", QFile::encodeName(fConfiguracionOdbc->path()));
-    }
-    static void TearDownTestSuite()
-    {
-        qunsetenv("ODBCSYSINI");
-        delete fConfiguracionOdbc;
-    }
-
     void SetUp() override
     {
         if (!HayServidorPostgres())
             GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
         fBase = std::make_unique<TBasePostgres>();
         fQuery = CrearQryOpSesio(fDatabase);
-        fDatabase.DriverOdbcMssql = kDriverOdbc;
+        fDatabase.DriverOdbcMssql = DriverOdbcPrueba();
     }
 
     bool Probar(const QString &lineasAlias, const QString &usuario, const QString &password)
@@ -57,7 +35,6 @@ protected:
     std::unique_ptr<TBasePostgres> fBase;
     SDatabase fDatabase;
     std::unique_ptr<SQuery> fQuery;
-    static inline QTemporaryDir *fConfiguracionOdbc = nullptr;
 };
 
 // Passwords that would change the connection if they were joined into its text.
@@ -166,7 +143,7 @@ TEST(PostgresOdbc, BaseConPuntoDsnConecta)
         const QString ruta = base.EscribirArchivoAlias(
             QStringLiteral("DriverID=MSSQL\nServer=%1\nDatabase=%2\n").arg(base.Servidor(), base.Nombre()));
         SDatabase database;
-        database.DriverOdbcMssql = kDriverOdbc;
+        database.DriverOdbcMssql = DriverOdbcPrueba();
         const auto query = CrearQryOpSesio(database);
         for (const bool prueba : {true, false})
             EXPECT_TRUE(ConectarAlias(database, *query, ruta, QStringLiteral("PRUEBA"), usuario, QStringLiteral("clave"),

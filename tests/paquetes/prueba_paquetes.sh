@@ -47,7 +47,8 @@ for nombre in arvelo velkor-bibliotecas-referencia arvelo-sdk arvelo-modulos-dem
 done
 
 # The two tags that stay are explained in the README; any other warning or error fails.
-lintian --fail-on error,warning --suppress-tags maintscript-calls-ldconfig,shared-library-lacks-prerequisites \
+# lintian leaves its index databases in TMPDIR, hence the run's own folder.
+TMPDIR="$temporal" lintian --fail-on error,warning --suppress-tags maintscript-calls-ldconfig,shared-library-lacks-prerequisites \
   "${deb[@]}" >"$temporal/lintian.log" 2>&1 || { cat "$temporal/lintian.log" >&2; falla "lintian"; }
 
 campo() { dpkg-deb -f "$1" "$2"; }
