@@ -71,8 +71,12 @@ public:
     {
         if (fXvfb.state() == QProcess::NotRunning)
             return;
-        fXvfb.kill();
-        fXvfb.waitForFinished(kEspera);
+        // Asked to end, the server removes its lock file and socket, which a kill leaves in /tmp.
+        fXvfb.terminate();
+        if (!fXvfb.waitForFinished(kEspera)) {
+            fXvfb.kill();
+            fXvfb.waitForFinished(kEspera);
+        }
     }
 
 private:
