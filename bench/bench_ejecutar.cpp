@@ -97,8 +97,8 @@ QString PrepararSuite(const QTemporaryDir &carpeta)
     return raiz + QStringLiteral("GGen/bin1/XGNPRUEBA.qmod");
 }
 
-// The launcher's run, from the press to the module's window in the hosting area; tamano is the
-// size its window ends the run with.
+// The launcher's run, from the press to the module's window in the hosting area, painted; tamano
+// is the size its window ends the run with.
 double CorridaLanzador(QSize &tamano)
 {
     TFrmArvelo ventana({QStringLiteral("XGNPRUEBA"), QStringLiteral(" "), QStringLiteral("BENCH"), QStringLiteral(" "),
@@ -106,7 +106,12 @@ double CorridaLanzador(QSize &tamano)
     ventana.show();
     if (!QTest::qWaitForWindowExposed(&ventana))
         return -1;
-    const double milisegundos = Milisegundos([&] { ventana.BtnEjecutarClick(); });
+    // The window's repaints are held until the run's last step and painted once after it, by the
+    // event loop: that paint is part of the run, as the floor's own paint is part of its time.
+    const double milisegundos = Milisegundos([&] {
+        ventana.BtnEjecutarClick();
+        QCoreApplication::processEvents();
+    });
     const bool hospedada = ventana.HdlFrmModulo != 0;
     tamano = ventana.size();
     ventana.close();

@@ -82,7 +82,7 @@ TPinturaRetenida::TPinturaRetenida(QWidget *ventana) : fVentana(ventana), fReten
 
 TPinturaRetenida::~TPinturaRetenida()
 {
-    if (!fRetenia)
+    if (fVentana && !fRetenia)
         fVentana->setUpdatesEnabled(true);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <cstdint>
 
-class QWidget;
 class TCajaDesplazable;
 
 // The widget that stands for a hosted module window inside the hosting area: the module's own
@@ -13,7 +14,7 @@ QWidget *WidgetHospedado(const TCajaDesplazable *area, uint32_t ventana);
 void EnfocarHospedado(QWidget *hospedado);
 
 // Holds back a top-level window's repaints while it passes through sizes that last a moment, and
-// paints it once, as it stands, when it goes.
+// paints it once, as it stands, when it goes. A window deleted meanwhile is left alone.
 class TPinturaRetenida
 {
 public:
@@ -23,6 +24,6 @@ public:
     TPinturaRetenida &operator=(const TPinturaRetenida &) = delete;
 
 private:
-    QWidget *fVentana;
+    QPointer<QWidget> fVentana;
     bool fRetenia;
 };

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
+#include <optional>
 #include <utility>
 
 #include "comun/EArvelo.h"
@@ -167,8 +168,13 @@ void TFrmArvelo::IniciarModulo(const QString &programa, const QString &alias, co
     if (propia)
         FFrmHandle = 0;
     // The window passes through the run-information state, the room and the hosting: it is
-    // painted once, as it ends.
+    // painted once, as it ends. So is a module window of this process: shown as a window of its
+    // own and told its room before it is taken in, it would be painted at a size and place it
+    // leaves at once.
     const TPinturaRetenida pintura(this);
+    std::optional<TPinturaRetenida> pinturaModulo;
+    if (QWidget *propia = QWidget::find(FFrmHandle))
+        pinturaModulo.emplace(propia->window());
     MostrarInfoEjecucion(ParteArchivo(programa), version);
     AjustarTamanoModulo(SbxFrmQMOD);
     if (MniShowFrmEmb->isChecked() && !propia)

@@ -384,3 +384,52 @@ TEST_F(Ejecutar, LaCorridaTerminaConElSitioYLaPantallaDelAreaFinal)
         EXPECT_EQ(llamada, (QStringList{"CambiarTamano", QString::number(formula.Alto), QString::number(formula.Ancho)}));
     v.close();
 }
+
+namespace {
+// Counts the paints the module's window gets while it is still a window of its own.
+class TPinturasAparte : public QObject
+{
+public:
+    int Pinturas = 0;
+
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        auto *control = qobject_cast<QWidget *>(objeto);
+        if (evento->type() == QEvent::Paint && control && control->objectName() == QLatin1String("FrmPrueba")
+            && control->isWindow())
+            ++Pinturas;
+        return false;
+    }
+};
+} // namespace
+
+// The module shows its window as a window of its own and is told its room before the window is
+// taken in: it is not painted there, at a size and place it leaves at once, but once, hosted.
+TEST_F(Ejecutar, LaVentanaDelModuloSePintaSoloHospedada)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo", " ", "USR7"});
+    TFrmArvelo &v = *abierta.Ventana;
+    ASSERT_TRUE(v.MniShowFrmEmb->isChecked());
+    TPinturasAparte pinturas;
+    qApp->installEventFilter(&pinturas);
+    EXPECT_TRUE(Pulsar(v).isEmpty());
+    EsperarPantallaFinal(v, "hospedada_sin_pintura_aparte");
+    qApp->removeEventFilter(&pinturas);
+    EXPECT_EQ(pinturas.Pinturas, 0);
+    v.close();
+}
+
+// Shown apart, the module's window is painted there once the run is over.
+TEST_F(Ejecutar, LaVentanaDelModuloQueQuedaAparteSePintaTrasLaCorrida)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo", " ", "USR7"});
+    TFrmArvelo &v = *abierta.Ventana;
+    v.MniShowFrmEmb->setChecked(false);
+    TPinturasAparte pinturas;
+    qApp->installEventFilter(&pinturas);
+    EXPECT_TRUE(Pulsar(v).isEmpty());
+    QTest::qWait(100);
+    qApp->removeEventFilter(&pinturas);
+    EXPECT_GT(pinturas.Pinturas, 0);
+    v.close();
+}
