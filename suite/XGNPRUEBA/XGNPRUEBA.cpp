@@ -6,23 +6,12 @@
 
 #include <velkor/qmod.h>
 
+#include "comun/RegistroModulo.h"
+
 namespace {
 QPointer<QWidget> ventana;
 
-QString Texto(const char16_t *cadena)
-{
-    return cadena ? QString::fromUtf16(cadena, VlmStringLength(cadena)) : QString();
-}
 
-// One line per call, fields separated by tabs, appended to the file that ARVELO_REGISTRO_MODULO
-// names; nothing when it names none.
-void Registrar(const QStringList &campos)
-{
-    QFile registro(qEnvironmentVariable("ARVELO_REGISTRO_MODULO"));
-    if (registro.fileName().isEmpty() || !registro.open(QIODevice::Append))
-        return;
-    registro.write((campos.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
-}
 } // namespace
 
 extern "C" uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *protocolo, const char16_t *alias,

@@ -9,7 +9,7 @@
 
 #include <velkor/qmod.h>
 
-VELKOR_VERSION(6, 6, 6, 6);
+#include "comun/RegistroModulo.h"
 
 // Argument 8 is one word:
 //   principal     returns the launcher's main window
@@ -23,18 +23,7 @@ namespace {
 QString conducta;
 QPointer<QWidget> propia;
 
-QString Texto(const char16_t *cadena)
-{
-    return cadena ? QString::fromUtf16(cadena, VlmStringLength(cadena)) : QString();
-}
 
-void Registrar(const QStringList &campos)
-{
-    QFile registro(qEnvironmentVariable("ARVELO_REGISTRO_MODULO"));
-    if (registro.fileName().isEmpty() || !registro.open(QIODevice::Append))
-        return;
-    registro.write((campos.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
-}
 
 // The launcher's main window, found among the process's top-level widgets by its class.
 QWidget *VentanaPrincipal()
