@@ -4,7 +4,7 @@
 #   detener <carpeta>   stops it and returns once it is down
 #   reanudar <carpeta>  starts it again with the options it had
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/servicios.sh"
+source "$(dirname "$0")/../../../scripts/lib/servicios.sh"
 orden=$1
 carpeta=$2
 bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)

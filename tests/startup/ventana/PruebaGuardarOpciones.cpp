@@ -43,7 +43,7 @@ TEST_F(GuardarOpciones, UnPrimerArranqueEscribeElArchivoExacto)
         AbrirVentana({"XGNGUARDAR", "TCP", "Velkor7", "srv", "USR", "hola", "7DSSSSSSSSS", "p=1 & <b>"});
     abierta.Ventana->GuardarOpciones();
     EXPECT_EQ(QString::fromUtf8(LeerArchivo(fConfiguracion)).toStdString(),
-              R"(<prueba_ventana_guardar>
+              R"(<prueba_startup_ventana>
   <INIC>
     <QMOD Name="QMOD">XGNGUARDAR.qmod</QMOD>
     <PROT Name="PROT">TCP</PROT>
@@ -65,7 +65,7 @@ TEST_F(GuardarOpciones, UnPrimerArranqueEscribeElArchivoExacto)
     <EMPR Name="EMPR">7</EMPR>
     <CCAC Name="CCAC">False</CCAC>
   </ALIA_Velkor7>
-</prueba_ventana_guardar>
+</prueba_startup_ventana>
 )");
 }
 
@@ -78,12 +78,12 @@ TEST_F(GuardarOpciones, SinProgramaAceptadoNoHaySeccionDePrograma)
 
 TEST_F(GuardarOpciones, LaListaRecienteVaDetrasDeLasSeccionesQueYaHabia)
 {
-    EscribirArchivo(fConfiguracion, R"(<prueba_ventana_guardar>
+    EscribirArchivo(fConfiguracion, R"(<prueba_startup_ventana>
   <INIC><QMOD Name="QMOD">XGNANTERIOR.qmod</QMOD></INIC>
   <MRUQMOD><K Name="0">XGNANTERIOR.qmod</K></MRUQMOD>
   <QMOD_XGNANTERIOR><PADI Name="PADI">a</PADI></QMOD_XGNANTERIOR>
   <ALIA_Velkor7><USUA Name="USUA">U</USUA></ALIA_Velkor7>
-</prueba_ventana_guardar>)");
+</prueba_startup_ventana>)");
     RVentanaAbierta abierta = AbrirVentana({"XGNNUEVO", " ", "Velkor7"});
     abierta.Ventana->GuardarOpciones();
     EXPECT_EQ(Secciones(), (QStringList{"INIC", "QMOD_XGNANTERIOR", "ALIA_Velkor7", "QMOD_XGNNUEVO", "MRUQMOD"}));
@@ -115,7 +115,7 @@ TEST_F(GuardarOpciones, CuarentaEntradasSeGuardanIgualesSiNoSeAceptaPrograma)
     for (int i = 0; i < 40; ++i)
         entradas += "<K Name=\"" + QByteArray::number(i) + "\">XGNPROG" + QByteArray::number(i).rightJustified(2, '0') +
                     ".qmod</K>";
-    EscribirArchivo(fConfiguracion, "<prueba_ventana_guardar><MRUQMOD>" + entradas + "</MRUQMOD></prueba_ventana_guardar>");
+    EscribirArchivo(fConfiguracion, "<prueba_startup_ventana><MRUQMOD>" + entradas + "</MRUQMOD></prueba_startup_ventana>");
     RVentanaAbierta abierta = AbrirVentana({"CORTO"});
     abierta.Ventana->GuardarOpciones();
     TKXmlIniFile leido(fConfiguracion);

@@ -44,7 +44,7 @@ protected:
 
 void EscribirSeccion(const QString &ruta, const QByteArray &seccion)
 {
-    EscribirArchivo(ruta, "<prueba_ventana_credenciales>" + seccion + "</prueba_ventana_credenciales>");
+    EscribirArchivo(ruta, "<prueba_connection_ventana>" + seccion + "</prueba_connection_ventana>");
 }
 } // namespace
 

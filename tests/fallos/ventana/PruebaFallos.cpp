@@ -142,7 +142,7 @@ private:
         QProcess bash;
         bash.setWorkingDirectory(QStringLiteral("/")); // the postgres user may enter no test folder
         bash.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        bash.start(QStringLiteral("bash"), {QStringLiteral(ARVELO_DIR_FUENTES "/tests/ventana_fallos/servidor_propio.sh"),
+        bash.start(QStringLiteral("bash"), {QStringLiteral(ARVELO_DIR_FUENTES "/tests/fallos/ventana/servidor_propio.sh"),
                                             QString::fromLatin1(orden), fCarpeta.path()});
         const bool correcto = bash.waitForFinished(120000) && bash.exitStatus() == QProcess::NormalExit && bash.exitCode() == 0;
         if (salida)

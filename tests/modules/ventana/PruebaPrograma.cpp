@@ -22,8 +22,8 @@ protected:
     {
         TSuitePrueba::Preparar().EscribirAlias("[Velkor7]\nDriverID=SQLITE\nDataBase=/no/existe.db\n");
         EscribirArchivo(TSuitePrueba::Preparar().NuevaCarpetaUsuario(),
-                        "<prueba_ventana_permisos><QMOD_XGNNUEVOS><PADI Name=\"PADI\">param-guardado</PADI>"
-                        "</QMOD_XGNNUEVOS></prueba_ventana_permisos>\n");
+                        "<prueba_modules_ventana><QMOD_XGNNUEVOS><PADI Name=\"PADI\">param-guardado</PADI>"
+                        "</QMOD_XGNNUEVOS></prueba_modules_ventana>\n");
         fAbierta = AbrirVentana({"XGNPRUEBA"});
         ASSERT_TRUE(fAbierta.Mensajes.isEmpty()) << fAbierta.Mensajes.join(" / ").toStdString();
     }

@@ -81,7 +81,7 @@ void EsperarEstado(const REstadoVentana &real, const REstadoVentana &esperado)
 const REstadoVentana kPorDefecto{"",          "DCOM",       "Velkor7", "localhost", "VEL_DESA", "mirtolanze", 9,
                                  "DSSSSSSSSS", "",          true,      "Ejecutar QMOD"};
 
-const QByteArray kConfiguracionGuardada = R"(<prueba_ventana_arranque>
+const QByteArray kConfiguracionGuardada = R"(<prueba_startup_ventana>
   <INIC>
     <QMOD Name="QMOD">XGNGUARDA.qmod</QMOD>
     <PROT Name="PROT">TCP</PROT>
@@ -100,7 +100,7 @@ const QByteArray kConfiguracionGuardada = R"(<prueba_ventana_arranque>
     <EMPR Name="EMPR">12</EMPR>
     <CCAC Name="CCAC">True</CCAC>
   </ALIA_Pruebas>
-</prueba_ventana_arranque>
+</prueba_startup_ventana>
 )";
 } // namespace
 
@@ -161,8 +161,8 @@ TEST_P(Protocolo, SeEligeDelParametroODeLaConfiguracionYLoDesconocidoAvisa)
 {
     const CasoProtocolo caso = GetParam();
     if (!caso.prot.isNull())
-        EscribirConfiguracion("<prueba_ventana_arranque><INIC><PROT Name=\"PROT\">" + caso.prot +
-                              "</PROT></INIC></prueba_ventana_arranque>");
+        EscribirConfiguracion("<prueba_startup_ventana><INIC><PROT Name=\"PROT\">" + caso.prot +
+                              "</PROT></INIC></prueba_startup_ventana>");
     RVentanaAbierta abierta = AbrirVentana(caso.parametros);
     EXPECT_EQ(abierta.Ventana->cbxProtocolo->currentText(), caso.seleccionado);
     EXPECT_EQ(abierta.Mensajes, caso.mensajes);
@@ -208,13 +208,13 @@ TEST_F(Arranque, UnaEmpresaSinPermisosDetrasSeRechaza)
 
 TEST_F(Arranque, LosProgramasRecientesSeCarganAunqueNoHayaPrograma)
 {
-    EscribirConfiguracion(R"(<prueba_ventana_arranque>
+    EscribirConfiguracion(R"(<prueba_startup_ventana>
   <MRUQMOD>
     <K Name="0">XGNUNOUNO.qmod</K>
     <K Name="3">XGNTRESTRES.qmod</K>
     <K Name="1">XGNUNOUNO.qmod</K>
   </MRUQMOD>
-</prueba_ventana_arranque>)");
+</prueba_startup_ventana>)");
     RVentanaAbierta abierta = AbrirVentana({});
     EXPECT_EQ(*abierta.Ventana->FMRUQmod, (QStringList{"XGNUNOUNO.qmod", "XGNTRESTRES.qmod", "XGNUNOUNO.qmod"}));
     EXPECT_EQ(abierta.Ventana->cbxQMOD->count(), 3);
@@ -227,7 +227,7 @@ TEST_F(Arranque, LaBarraMuestraElProcesoYElNombreDelLanzador)
     EXPECT_EQ(abierta.Ventana->SbMain->Texto(1), QString::number(QCoreApplication::applicationPid()));
     const QString ejecutable = QCoreApplication::applicationFilePath();
     EXPECT_EQ(abierta.Ventana->SbMain->Texto(4),
-              QStringLiteral("prueba_ventana_arranque - %1 - %2").arg(VersionArchivo(ejecutable), FechaArchivo(ejecutable)));
+              QStringLiteral("prueba_startup_ventana - %1 - %2").arg(VersionArchivo(ejecutable), FechaArchivo(ejecutable)));
 }
 
 TEST(VersionLanzador, ElEjecutableLlevaLaVersionDelProyecto)
