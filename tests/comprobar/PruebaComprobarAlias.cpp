@@ -424,7 +424,7 @@ TEST_F(ConectarAlias, SoloElAliasQueConectaTerminaEnCero)
 
 // The silent server holds the client until the installation's limit; meanwhile the process's
 // command line is looked at.
-TEST_F(ConectarAlias, ServidorMudoTerminaEnElLimiteYLaClaveNoEstaEnLaLineaDeOrdenes)
+TEST_F(ConectarAlias, ServidorMudoTerminaAlLimiteYLaClaveNoVaEnLaLineaDeOrdenes)
 {
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("ARVELO_CLAVE"), fClave);

@@ -11,7 +11,7 @@ namespace {
 const QString kMarcoInicio = QStringLiteral("Error al cargar la información de conexiones.\n\r");
 const QString kMarcoFin = QStringLiteral("\n\rVerifique su configuración.");
 
-class ArchivoAliasPrueba : public ::testing::Test
+class ArchivoDeAlias : public ::testing::Test
 {
 protected:
     // The message of a load of the given file text; empty when the load succeeds.
@@ -54,7 +54,7 @@ void EsperarTabla(const std::vector<RAliasConn> &obtenida, const std::vector<RAl
 }
 } // namespace
 
-TEST_F(ArchivoAliasPrueba, CargaCadaAliasConSusValoresRecortados)
+TEST_F(ArchivoDeAlias, CargaCadaAliasConSusValoresRecortados)
 {
     const QString mensaje = MensajeAlCargar("; alias de la suite\r\n"
                                             "[Velkor7]\r\n"
@@ -75,7 +75,7 @@ TEST_F(ArchivoAliasPrueba, CargaCadaAliasConSusValoresRecortados)
                          Alias("Ora", "ORA", "ORCL"), Alias("Oracle", "ORACLE", "ORCL")});
 }
 
-TEST_F(ArchivoAliasPrueba, CadaFaltaDaSuMensajeEntreLosTextosDelMarco)
+TEST_F(ArchivoDeAlias, CadaFaltaDaSuMensajeEntreLosTextosDelMarco)
 {
     const struct
     {
@@ -98,7 +98,7 @@ TEST_F(ArchivoAliasPrueba, CadaFaltaDaSuMensajeEntreLosTextosDelMarco)
             << caso.contenido;
 }
 
-TEST_F(ArchivoAliasPrueba, SinArchivoFallaSinMarcoYNoTocaLaTabla)
+TEST_F(ArchivoDeAlias, SinArchivoFallaSinMarcoYNoTocaLaTabla)
 {
     tabla = {Alias("Anterior", "PG", "x", "y")};
     try {
@@ -110,7 +110,7 @@ TEST_F(ArchivoAliasPrueba, SinArchivoFallaSinMarcoYNoTocaLaTabla)
     EsperarTabla(tabla, {Alias("Anterior", "PG", "x", "y")});
 }
 
-TEST_F(ArchivoAliasPrueba, UnaCargaFallidaDejaLaTablaHastaDondeLlego)
+TEST_F(ArchivoDeAlias, UnaCargaFallidaDejaLaTablaHastaDondeLlego)
 {
     ASSERT_EQ(MensajeAlCargar("[A]\nDriverID=PG\nServer=a\nDataBase=a\nUser_Name=ua\n"
                               "[B]\nDriverID=PG\nServer=b\nDataBase=b\nPassword=pb\n"
@@ -128,7 +128,7 @@ TEST_F(ArchivoAliasPrueba, UnaCargaFallidaDejaLaTablaHastaDondeLlego)
     EsperarTabla(tabla, {Alias("Primero", "ORA", "uno"), Alias("Segundo", "PG", "", "dos")});
 }
 
-TEST_F(ArchivoAliasPrueba, UnaTuberiaOUnArchivoDemasiadoGrandeSeLeenSinAlias)
+TEST_F(ArchivoDeAlias, UnaTuberiaOUnArchivoDemasiadoGrandeSeLeenSinAlias)
 {
     const QByteArray alias = "[Velkor7]\nDriverID=PG\nServer=s\nDataBase=d\n";
     const QString sinAlias = kMarcoInicio + QStringLiteral("No se hallaron alias de conexión.") + kMarcoFin;
@@ -147,7 +147,7 @@ TEST_F(ArchivoAliasPrueba, UnaTuberiaOUnArchivoDemasiadoGrandeSeLeenSinAlias)
     }
 }
 
-TEST_F(ArchivoAliasPrueba, UnAliasRepetidoLeeLasClavesDelPrimero)
+TEST_F(ArchivoDeAlias, UnAliasRepetidoLeeLasClavesDelPrimero)
 {
     EXPECT_EQ(MensajeAlCargar("[Velkor7]\nDriverID=PG\nServer=uno\nDataBase=uno\n"
                               "[Otro]\nDriverID=ORA\nDataBase=otro\n"

@@ -30,7 +30,7 @@ QStringList Entradas(const TComboAlias &caja)
 }
 
 // The window as the program entry builds it, not shown: the alias box needs no screen.
-class CargarAliasVentana : public ::testing::Test
+class CargaAlias : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -48,7 +48,7 @@ protected:
 };
 } // namespace
 
-TEST_F(CargarAliasVentana, UnaCargaFallidaConservaLasEntradasYUnaCompletaLasReemplaza)
+TEST_F(CargaAlias, UnaCargaFallidaConservaLasEntradasYUnaCompletaLasReemplaza)
 {
     TSuitePrueba::Preparar().EscribirAlias("[Nuevo]\nDriverID=PG\nServer=n\nDataBase=n\n[Roto]\nDriverID=PG\n");
     EXPECT_THROW(ventana->CargarAlias(), EArvelo);
@@ -63,7 +63,7 @@ TEST_F(CargarAliasVentana, UnaCargaFallidaConservaLasEntradasYUnaCompletaLasReem
     EXPECT_EQ(ventana->CbxAlias->currentText(), QStringLiteral("escrito a mano"));
 }
 
-TEST_F(CargarAliasVentana, ReemplazarLasEntradasNoCuentaComoElegirUnAlias)
+TEST_F(CargaAlias, ReemplazarLasEntradasNoCuentaComoElegirUnAlias)
 {
     ventana->FIniConfig->WriteString(QStringLiteral("ALIA_Velkor7"), QStringLiteral("USUA"), QStringLiteral("guardado"));
     ventana->EdtUsuario->setText(QStringLiteral("tecleado"));
@@ -73,7 +73,7 @@ TEST_F(CargarAliasVentana, ReemplazarLasEntradasNoCuentaComoElegirUnAlias)
 }
 
 // The handlers throw what the window shows; one exception is one message.
-TEST_F(CargarAliasVentana, DesplegarLaCajaReleeElArchivo)
+TEST_F(CargaAlias, DesplegarLaCajaReleeElArchivo)
 {
     TSuitePrueba::Preparar().EscribirAlias("[Tercero]\nDriverID=PG\nServer=t\nDataBase=t\n");
     ventana->CbxAliasDropDown(ventana->CbxAlias);
@@ -90,7 +90,7 @@ TEST_F(CargarAliasVentana, DesplegarLaCajaReleeElArchivo)
     EXPECT_EQ(Entradas(*ventana->CbxAlias), QStringList{QStringLiteral("Tercero")});
 }
 
-TEST_F(CargarAliasVentana, EditarSinArchivoFallaConLaFaltaDelArchivo)
+TEST_F(CargaAlias, EditarSinArchivoFallaConLaFaltaDelArchivo)
 {
     QFile::remove(TSuitePrueba::Preparar().ArchivoAlias());
     try {

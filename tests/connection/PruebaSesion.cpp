@@ -125,7 +125,7 @@ TEST_P(Sesion, LaPrimeraSesionInsertaLaFila)
     EXPECT_TRUE(Entre(fila.at("SES_FECX").toDateTime(), antes.addSecs(-1), despues, 1200));
 }
 
-TEST_P(Sesion, OtraSesionRenuevaSoloElVencimientoDeLaPrimeraFilaDeLaDireccion)
+TEST_P(Sesion, OtraSesionSoloRenuevaLaPrimeraFilaDeSuDireccion)
 {
     // Typed in capitals, stored in small letters: the query compares them ignoring case.
     const QString tecleado = fUsuario.toUpper();

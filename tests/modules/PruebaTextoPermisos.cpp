@@ -14,11 +14,11 @@ struct RCasoPermisos
 
 void PrintTo(const RCasoPermisos &caso, std::ostream *salida) { *salida << '"' << caso.texto.toStdString() << '"'; }
 
-class LeerPermisosCasos : public testing::TestWithParam<RCasoPermisos>
+class LecturaPermisos : public testing::TestWithParam<RCasoPermisos>
 {
 };
 
-TEST_P(LeerPermisosCasos, AceptaDiezLetrasValidasORechazaConSuMotivo)
+TEST_P(LecturaPermisos, AceptaDiezLetrasORechazaConMotivo)
 {
     const RCasoPermisos &caso = GetParam();
     if (caso.motivo.isEmpty()) {
@@ -38,7 +38,7 @@ const QString kUsuario = QStringLiteral("Tipo de usuario no válido.");
 const QString kPermiso = QStringLiteral("Tipo de permiso no válido.");
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, LeerPermisosCasos,
+    Casos, LecturaPermisos,
     testing::Values(RCasoPermisos{"DSSSSSSSSS", "DSSSSSSSSS", ""}, RCasoPermisos{"  anssnnsnsn\t", "ANSSNNSNSN", ""},
                     RCasoPermisos{"CNNNNNNNNNxyz", "CNNNNNNNNN", ""}, RCasoPermisos{"DSSSSSSSS", "", kLongitud},
                     RCasoPermisos{"  DSSSSSSSS  ", "", kLongitud}, RCasoPermisos{"", "", kLongitud},

@@ -16,7 +16,7 @@ class PartesPrograma : public testing::TestWithParam<RPartes>
 {
 };
 
-TEST_P(PartesPrograma, SeparaCarpetaArchivoExtensionBaseYArea)
+TEST_P(PartesPrograma, CarpetaArchivoExtensionBaseYArea)
 {
     const RPartes &caso = GetParam();
     EXPECT_EQ(ParteCarpeta(caso.programa), caso.carpeta);

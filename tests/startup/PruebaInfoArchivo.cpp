@@ -153,7 +153,7 @@ TEST(VersionArchivo, UnArchivoCortadoNoSeLeeMasAllaDeSuFin)
     }
 }
 
-class FechaArchivoPrueba : public testing::Test
+class FechaDeArchivo : public testing::Test
 {
 protected:
     void SetUp() override
@@ -168,19 +168,19 @@ protected:
     QString fArchivo = fCarpeta.filePath("XGNFECHA.qmod");
 };
 
-TEST_F(FechaArchivoPrueba, HoraLocalConDosCifrasYAnoDeCuatro)
+TEST_F(FechaDeArchivo, HoraLocalConDosCifrasYAnoDeCuatro)
 {
     EXPECT_EQ(FechaArchivo(fArchivo), "08/12/2021 07:05:42");
 }
 
-TEST_F(FechaArchivoPrueba, UnEnlaceDaLaFechaDeSuDestino)
+TEST_F(FechaDeArchivo, UnEnlaceDaLaFechaDeSuDestino)
 {
     const QString enlace = fCarpeta.filePath("XGNENLACE.qmod");
     ASSERT_TRUE(QFile::link(fArchivo, enlace));
     EXPECT_EQ(FechaArchivo(enlace), "08/12/2021 07:05:42");
 }
 
-TEST_F(FechaArchivoPrueba, SinFechaLegibleDaElTresDeMarzoDe2014)
+TEST_F(FechaDeArchivo, SinFechaLegibleDaElTresDeMarzoDe2014)
 {
     const QString roto = fCarpeta.filePath("XGNROTO.qmod");
     ASSERT_TRUE(QFile::link(fCarpeta.filePath("no-existe"), roto));

@@ -21,7 +21,7 @@ TEST(ParametrosLanzamiento, UnArgumentoVacioNoOcupaPosicion)
     EXPECT_EQ(parametros[0], "USUARIO"); // read as the program, position 1
 }
 
-TEST(ParametrosLanzamiento, UnArgumentoEnBlancoOcupaSuPosicionSinContarComoDado)
+TEST(ParametrosLanzamiento, UnArgumentoEnBlancoOcupaPosicionSinContarComoDado)
 {
     const QStringList parametros = Leer({" ", " ", " ", " ", "USUARIO"});
     ASSERT_EQ(parametros.size(), 5);
@@ -31,7 +31,7 @@ TEST(ParametrosLanzamiento, UnArgumentoEnBlancoOcupaSuPosicionSinContarComoDado)
     EXPECT_TRUE(ParametroDado(parametros[4]));
 }
 
-TEST(ParametrosLanzamiento, LosDadosSeUsanSinRecortarYLasOpcionesDelToolkitNoSeInterpretan)
+TEST(ParametrosLanzamiento, DadosSinRecortarYOpcionesDelToolkitSinInterpretar)
 {
     const QStringList parametros = Leer({" XGNPRUEB ", "-platform", "-style=fusion", "ñandú"});
     EXPECT_EQ(parametros, (QStringList{" XGNPRUEB ", "-platform", "-style=fusion", "ñandú"}));
@@ -52,11 +52,11 @@ struct CasoNumeroInicial
     int posicion;
 };
 
-class LeerNumeroInicialTest : public ::testing::TestWithParam<CasoNumeroInicial>
+class NumeroInicial : public ::testing::TestWithParam<CasoNumeroInicial>
 {
 };
 
-TEST_P(LeerNumeroInicialTest, DaElNumeroYLaPosicionSiguiente)
+TEST_P(NumeroInicial, DaElNumeroYLaPosicionSiguiente)
 {
     const CasoNumeroInicial caso = GetParam();
     int posicion = -7;
@@ -65,7 +65,7 @@ TEST_P(LeerNumeroInicialTest, DaElNumeroYLaPosicionSiguiente)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, LeerNumeroInicialTest,
+    Casos, NumeroInicial,
     ::testing::Values(CasoNumeroInicial{"12DSSSSSSSSS", 12, 3}, CasoNumeroInicial{"DSSSSSSSSS", 1, 1},
                       CasoNumeroInicial{"0009ACSSNNSSSS", 9, 5}, CasoNumeroInicial{"5", 5, 2},
                       CasoNumeroInicial{"99999999999DSSSSSSSSS", 1, 1}, CasoNumeroInicial{"2147483647X", 2147483647, 11},
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoNumeroInicial{"", 1, 1}, CasoNumeroInicial{"-3DSSSSSSSSS", 1, 1}),
     [](const auto &info) { return NombreDeCaso(QString::fromUtf8(info.param.texto)); });
 
-TEST(OcultarPassword, SoloSeTapaElParametroSeisYContandoLasPosicionesComoAlLeer)
+TEST(OcultarPassword, SoloSeTapaElSextoParametroContandoPosicionesComoAlLeer)
 {
     const struct
     {

@@ -187,7 +187,7 @@ class ArchivoEstropeado : public Fallos, public ::testing::WithParamInterface<Ca
 {
 };
 
-TEST_P(ArchivoEstropeado, LoQueHayEnMemoriaSeEscribeEnteroAlCerrar)
+TEST_P(ArchivoEstropeado, LoDeMemoriaSeEscribeEnteroAlCerrar)
 {
     RVentanaAbierta primera = AbrirVentana(kParametros);
     ASSERT_TRUE(primera.Ventana->close());
@@ -246,7 +246,7 @@ TEST_F(Fallos, UnaCarpetaEnLugarDelArchivoDaErrorYAlRepararSeGuardaTodo)
     EXPECT_EQ(releido.ReadString("QMOD_XGNPRUEBA", "PADI", ""), "par=1");
 }
 
-TEST_F(Fallos, SinCarpetaDeConfiguracionArrancaConLosValoresPorDefectoYAvisaAlCerrar)
+TEST_F(Fallos, SinCarpetaDeConfiguracionUsaValoresPorDefectoYAvisaAlCerrar)
 {
     QTemporaryFile archivo;
     ASSERT_TRUE(archivo.open());
@@ -329,7 +329,7 @@ protected:
 
 const QString kFaltaArchivo = QStringLiteral("Falta el archivo de conexiones. \n\rVerifique su configuración.");
 
-TEST_P(AliasCambiado, LaEjecucionDaSuMensajeYLaCajaConservaLasEntradas)
+TEST_P(AliasCambiado, EjecutarAvisaYLaCajaConservaLasEntradas)
 {
     const CasoAlias &caso = GetParam();
     RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo"});
@@ -439,7 +439,7 @@ TEST_F(ServidorParado, EntreLaPruebaYLaSesionLaSesionDaFalsoSinError)
     EXPECT_TRUE(cerrada);
 }
 
-TEST_F(ServidorParado, AntesDeLaPruebaDaSuMensajeYDuranteLaEjecucionNoImpideCerrar)
+TEST_F(ServidorParado, AntesDeLaPruebaDaSuMensajeYDuranteLaEjecucionDejaCerrar)
 {
     RVentanaAbierta abierta = Abrir();
     TFrmArvelo &v = *abierta.Ventana;

@@ -73,7 +73,7 @@ class VentanaDelLanzador : public Robustez, public ::testing::WithParamInterface
 {
 };
 
-TEST_P(VentanaDelLanzador, NoSeHospedaNiSeDestruyeYLaEjecucionSigue)
+TEST_P(VentanaDelLanzador, NiSeHospedaNiSeDestruyeYSigue)
 {
     RVentanaAbierta abierta = AbrirVentana({"XGNREBELDE", " ", "Demo", " ", " ", " ", " ", GetParam()});
     TFrmArvelo &v = *abierta.Ventana;
@@ -118,7 +118,7 @@ class ModuloQueLanza : public Robustez, public ::testing::WithParamInterface<Cas
 {
 };
 
-TEST_P(ModuloQueLanza, ElLanzadorLoTrataComoUnErrorMasYCierra)
+TEST_P(ModuloQueLanza, LoTrataComoUnErrorMasYCierra)
 {
     const CasoLanzamiento &caso = GetParam();
     RVentanaAbierta abierta = AbrirVentana({"XGNREBELDE", " ", "Demo", " ", " ", " ", " ", caso.conducta});

@@ -170,7 +170,7 @@ class FalloEjecutar : public Ejecutar, public ::testing::WithParamInterface<Caso
 {
 };
 
-TEST_P(FalloEjecutar, DaSuMensajeYDejaLaVentanaListaParaOtraVez)
+TEST_P(FalloEjecutar, DaSuMensajeYLaVentanaQuedaLista)
 {
     const CasoFallo caso = GetParam();
     RVentanaAbierta abierta = AbrirVentana(caso.parametros);
@@ -284,7 +284,7 @@ class CerrarSinDescarga : public Ejecutar, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(CerrarSinDescarga, LaVentanaDelModuloNoSobreviveASuBiblioteca)
+TEST_P(CerrarSinDescarga, LaVentanaNoSobreviveASuBiblioteca)
 {
     auto abierta = std::make_unique<RVentanaAbierta>(AbrirVentana({"XGNSINDESCARGA", " ", "Demo", " ", "USR5"}));
     TFrmArvelo &v = *abierta->Ventana;
@@ -297,7 +297,7 @@ TEST_P(CerrarSinDescarga, LaVentanaDelModuloNoSobreviveASuBiblioteca)
     abierta.reset(); // the window and what it hosts go; a widget of the freed library would crash here
 }
 
-INSTANTIATE_TEST_SUITE_P(HospedadaOAparte, CerrarSinDescarga, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Modos, CerrarSinDescarga, ::testing::Bool(),
                          [](const auto &info) { return std::string(info.param ? "hospedada" : "aparte"); });
 
 // The module's last room is the one of the hosting area's client area as it stays, scroll bars

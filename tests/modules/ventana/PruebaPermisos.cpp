@@ -58,7 +58,7 @@ RDialogos Responder(const std::function<void()> &accion, const std::optional<QSt
     return vistos;
 }
 
-class PermisosVentana : public testing::Test
+class Permisos : public testing::Test
 {
 protected:
     void SetUp() override
@@ -93,7 +93,7 @@ protected:
     RVentanaAbierta fAbierta;
 };
 
-TEST_F(PermisosVentana, ElPanelDePermisosPideYGuardaLaCadena)
+TEST_F(Permisos, ElPanelDePermisosPideYGuardaLaCadena)
 {
     const RDialogos vistos = DobleClic(InicioPanel(3) + 1, QStringLiteral("  anssnnsnsn "));
     EXPECT_EQ(vistos.Entradas, 1);
@@ -105,7 +105,7 @@ TEST_F(PermisosVentana, ElPanelDePermisosPideYGuardaLaCadena)
     EXPECT_EQ(Ventana().SbMain->Texto(3), "ANSSNNSNSN");
 }
 
-TEST_F(PermisosVentana, CancelarVuelveAAplicarLaCadenaActual)
+TEST_F(Permisos, CancelarVuelveAAplicarLaCadenaActual)
 {
     const RDialogos vistos = DobleClic(InicioPanel(3) + 1, std::nullopt);
     EXPECT_EQ(vistos.Entradas, 1);
@@ -115,7 +115,7 @@ TEST_F(PermisosVentana, CancelarVuelveAAplicarLaCadenaActual)
 
 // A refused string leaves both the record and the panel as they were, even when its first
 // characters were valid.
-TEST_F(PermisosVentana, UnaCadenaRechazadaNoCambiaNada)
+TEST_F(Permisos, UnaCadenaRechazadaNoCambiaNada)
 {
     const RPermEjec antes = Ventana().fPermEjec;
     const RDialogos vistos = DobleClic(InicioPanel(3) + 1, QStringLiteral("ASSSXSSSSS"));
@@ -125,7 +125,7 @@ TEST_F(PermisosVentana, UnaCadenaRechazadaNoCambiaNada)
     EXPECT_EQ(Ventana().SbMain->Texto(3), "CNSNSNSNSN");
 }
 
-TEST_F(PermisosVentana, OtroPanelOFueraDeLosPanelesNoPideNada)
+TEST_F(Permisos, OtroPanelOFueraDeLosPanelesNoPideNada)
 {
     const int fuera = InicioPanel(int(Ventana().SbMain->Panels.size())) + 1;
     ASSERT_LT(fuera, Ventana().SbMain->width());
@@ -136,7 +136,7 @@ TEST_F(PermisosVentana, OtroPanelOFueraDeLosPanelesNoPideNada)
 
 // The double click's own position tells the panel, wherever the pointer is when it is handled;
 // only the left button's double click counts.
-TEST_F(PermisosVentana, CuentaDondeFueElDobleClicYSoloConElBotonIzquierdo)
+TEST_F(Permisos, CuentaDondeFueElDobleClicYSoloConElBotonIzquierdo)
 {
     const int permisos = InicioPanel(3) + 1;
     EXPECT_EQ(DobleClic(permisos, std::nullopt, 1).Entradas, 1);
@@ -146,7 +146,7 @@ TEST_F(PermisosVentana, CuentaDondeFueElDobleClicYSoloConElBotonIzquierdo)
     EXPECT_EQ(Ventana().SbMain->Texto(3), "CNSNSNSNSN");
 }
 
-TEST_F(PermisosVentana, SetPermEjecEnvuelveElMotivo)
+TEST_F(Permisos, SetPermEjecEnvuelveElMotivo)
 {
     const std::pair<QString, QString> casos[] = {
         {"DSSSSSSSS", "Error al establecer los permisos. Error: La cadena debe contener 10 caracteres."},

@@ -15,7 +15,7 @@ QStringList Elementos(const QComboBox *caja)
     return elementos;
 }
 
-class ProgramaVentana : public testing::Test
+class Programa : public testing::Test
 {
 protected:
     void SetUp() override
@@ -33,7 +33,7 @@ protected:
     RVentanaAbierta fAbierta;
 };
 
-TEST_F(ProgramaVentana, AceptarUnProgramaLeeSusParametrosYLoSubeALaLista)
+TEST_F(Programa, AceptarUnProgramaLeeSusParametrosYLoSubeALaLista)
 {
     Ventana().SeleccionarPrograma("XGNNUEVOS");
     EXPECT_EQ(Ventana().windowTitle(), "Ejecutar QMOD - [XGNNUEVOS]");
@@ -44,7 +44,7 @@ TEST_F(ProgramaVentana, AceptarUnProgramaLeeSusParametrosYLoSubeALaLista)
     EXPECT_EQ(Ventana().cbxQMOD->currentText(), "XGNNUEVOS.qmod");
 }
 
-TEST_F(ProgramaVentana, UnNombreBaseDeSieteCaracteresSeIgnora)
+TEST_F(Programa, UnNombreBaseDeSieteCaracteresSeIgnora)
 {
     Ventana().EdtParAdic->setText("escrito");
     Ventana().SeleccionarPrograma("XGNNUEV");
@@ -55,7 +55,7 @@ TEST_F(ProgramaVentana, UnNombreBaseDeSieteCaracteresSeIgnora)
     EXPECT_EQ(Ventana().cbxQMOD->currentText(), "XGNPRUEBA.qmod");
 }
 
-TEST_F(ProgramaVentana, UnProgramaListadoEnOtraLetraSubeSinAnadirse)
+TEST_F(Programa, UnProgramaListadoEnOtraLetraSubeSinAnadirse)
 {
     *Ventana().FMRUQmod = {"XGNPRUEBA.qmod", "xnoprueba.qmod"};
     Ventana().SeleccionarPrograma("XNOPRUEBA.QMOD");
@@ -64,7 +64,7 @@ TEST_F(ProgramaVentana, UnProgramaListadoEnOtraLetraSubeSinAnadirse)
     EXPECT_EQ(Ventana().cbxQMOD->currentIndex(), 0);
 }
 
-TEST_F(ProgramaVentana, AlSalirDeLaCajaSeAnadeQmodYSePoneElTitulo)
+TEST_F(Programa, AlSalirDeLaCajaSeAnadeQmodYSePoneElTitulo)
 {
     const std::tuple<QString, QString, QString> casos[] = {
         {"XGNNUEV", "XGNNUEV.qmod", "Ejecutar QMOD - [XGNNUEV]"},

@@ -366,7 +366,7 @@ TEST_F(ProcesoLanzador, UnaCarpetaDeDatosRelativaSeTomaDesdeLaCarpetaDeInicio)
     EXPECT_FALSE(QFileInfo::exists(TSuitePrueba::Preparar().Raiz() + QStringLiteral("GGen/bin1/rel")));
 }
 
-TEST_F(ProcesoLanzador, UnProgramaConCarpetaRelativaCargaEseArchivoYNoUnoPlantadoDebajo)
+TEST_F(ProcesoLanzador, ConCarpetaRelativaCargaEseArchivoYNoUnoPlantadoDebajo)
 {
     const QString carpeta = fTrabajo.filePath(QStringLiteral("mods/"));
     QDir().mkpath(carpeta + QStringLiteral("mods"));

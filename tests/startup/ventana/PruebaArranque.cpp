@@ -157,7 +157,7 @@ class Protocolo : public Arranque, public ::testing::WithParamInterface<CasoProt
 {
 };
 
-TEST_P(Protocolo, SeEligeDelParametroODeLaConfiguracionYLoDesconocidoAvisa)
+TEST_P(Protocolo, DelParametroOLaConfiguracionYLoDesconocidoAvisa)
 {
     const CasoProtocolo caso = GetParam();
     if (!caso.prot.isNull())
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     // named by the protocol given, as a parameter or else as stored
     [](const auto &info) { return NombreDeCaso(info.param.parametros.value(1, QString::fromUtf8(info.param.prot))); });
 
-TEST_F(Arranque, UnaEmpresaDemasiadoGrandeDaUnoYLosPermisosRechazadosCortanElArranque)
+TEST_F(Arranque, EmpresaDemasiadoGrandeDaUnoYPermisosRechazadosCortanElArranque)
 {
     RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", " ", " ", " ", " ", "99999999999DSSSSSSSSS", "adic"});
     EXPECT_EQ(abierta.Ventana->EdtCodEmpr->value(), 1);

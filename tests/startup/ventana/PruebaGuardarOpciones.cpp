@@ -94,7 +94,7 @@ TEST_F(GuardarOpciones, LaListaRecienteVaDetrasDeLasSeccionesQueYaHabia)
     EXPECT_EQ(leido.ReadString("MRUQMOD", "1", ""), "XGNANTERIOR.qmod");
 }
 
-TEST_F(GuardarOpciones, LasEntradasEnBlancoOVaciasNoSeGuardanYLasClavesQuedanConHuecos)
+TEST_F(GuardarOpciones, EntradasBlancasOVaciasNoSeGuardanYLasClavesTienenHuecos)
 {
     RVentanaAbierta abierta = AbrirVentana({" ", " ", "Velkor7"});
     TFrmArvelo &v = *abierta.Ventana;

@@ -9,7 +9,7 @@
 // The module's window is a real top-level window, so these calls run with the other window tests.
 namespace {
 // The real test module records every call into the file named by ARVELO_REGISTRO_MODULO.
-class ModuloPrueba : public testing::Test
+class ModuloDePrueba : public testing::Test
 {
 protected:
     void SetUp() override
@@ -33,7 +33,7 @@ protected:
     void *fModulo = nullptr;
 };
 
-TEST_F(ModuloPrueba, VlmLoadDllRecibeLosNueveArgumentos)
+TEST_F(ModuloDePrueba, VlmLoadDllRecibeLosNueveArgumentos)
 {
     const auto cargar = BuscarExportacion<VlmLoadDllProc>(fModulo, "VlmLoadDll");
     ASSERT_NE(cargar, nullptr);
@@ -50,7 +50,7 @@ TEST_F(ModuloPrueba, VlmLoadDllRecibeLosNueveArgumentos)
     EXPECT_EQ(QWidget::find(ventana), nullptr);
 }
 
-TEST_F(ModuloPrueba, CambiarTamanoYVlmUnLoadDllSeRegistranEnOrden)
+TEST_F(ModuloDePrueba, CambiarTamanoYVlmUnLoadDllSeRegistranEnOrden)
 {
     BuscarExportacion<CambiarTamanoProc>(fModulo, "CambiarTamano")(480, -1);
     BuscarExportacion<VlmUnLoadDllProc>(fModulo, "VlmUnLoadDll")();
