@@ -224,6 +224,23 @@ TEST_F(Hospedaje, UnWidgetDelProcesoSeReubicaYRecibeLasTeclas)
     EXPECT_EQ(QApplication::focusWidget(), entrada);
 }
 
+// The hosted window belongs to the module: however it grows, the marker alone sets the scroll range.
+TEST_F(Hospedaje, LaVentanaHospedadaNoEnsanchaElRango)
+{
+    auto *modulo = new QWidget;
+    modulo->resize(300, 200);
+    modulo->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(modulo));
+    V().MostrarFormulario(static_cast<uint32_t>(modulo->winId()));
+    ASSERT_TRUE(modulo->isVisible());
+    const QSize contenido = V().SbxFrmQMOD->Contenido()->size();
+    const Qt::ScrollBarPolicy barra = V().SbxFrmQMOD->horizontalScrollBarPolicy();
+    modulo->resize(3000, 2000);
+    QTest::qWait(50);
+    EXPECT_EQ(V().SbxFrmQMOD->Contenido()->size(), contenido);
+    EXPECT_EQ(V().SbxFrmQMOD->horizontalScrollBarPolicy(), barra);
+}
+
 TEST_F(Hospedaje, CadaCambioDeTamanoDelAreaReubicaYAvisaAlModulo)
 {
     TVentanasPrueba ventanas;
