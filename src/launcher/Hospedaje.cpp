@@ -34,13 +34,22 @@ QWidget *DestinoFoco(QWidget *hospedado)
     return hospedado;
 }
 
+// Marks the widget that stands for the module's window. It belongs to the module, not to the
+// area: it does not widen the area's scroll range.
+void MarcarHospedado(QWidget *control, uint32_t ventana)
+{
+    control->setProperty(kVentana, ventana);
+    if (ventana != 0)
+        TCajaDesplazable::ApartarDelRango(control);
+}
+
 // Takes the window into the area: a widget of this process keeps being a widget, re-parented;
 // a window of another connection gets a container that holds it.
 QWidget *TomarVentana(uint32_t ventana, QWidget *contenido)
 {
     if (QWidget *propio = QWidget::find(ventana)) {
         QWidget *modulo = propio->window();
-        modulo->setProperty(kVentana, ventana);
+        MarcarHospedado(modulo, ventana);
         modulo->setParent(contenido);
         modulo->setWindowFlags(Qt::Widget);
         // As a window it painted its own background; as a child it would let the area show through.
@@ -52,7 +61,7 @@ QWidget *TomarVentana(uint32_t ventana, QWidget *contenido)
         throw EArvelo(QStringLiteral("No se puede tomar la ventana %1").arg(ventana));
     const QSize tamano = Plataforma::Actual().TamanoCliente(ventana);
     QWidget *contenedor = QWidget::createWindowContainer(extranjera, contenido);
-    contenedor->setProperty(kVentana, ventana);
+    MarcarHospedado(contenedor, ventana);
     contenedor->setProperty(kExtranjera, true);
     contenedor->resize(tamano);
     return contenedor;

@@ -3,9 +3,9 @@
 #include <QChildEvent>
 #include <QEvent>
 
-#include "launcher/Hospedaje.h"
-
 namespace {
+constexpr char kFueraDelRango[] = "arveloFueraDelRango";
+
 // Keeps the scroll range in step with the area's controls: every child that moves, changes size,
 // shows or hides recomputes it.
 class TVigiaRango : public QObject
@@ -55,11 +55,10 @@ QWidget *TCajaDesplazable::Contenido() const { return widget(); }
 
 QSize TCajaDesplazable::Extension() const
 {
-    // A hosted window belongs to the module, not to the area: it does not widen the range.
     QSize extension;
     for (QObject *hijo : Contenido()->children()) {
         auto *control = qobject_cast<QWidget *>(hijo);
-        if (control && !control->isHidden() && !EsVentanaHospedada(control))
+        if (control && !control->isHidden() && !control->property(kFueraDelRango).toBool())
             extension = extension.expandedTo(QSize(control->geometry().right() + 1, control->geometry().bottom() + 1));
     }
     return extension;
@@ -100,6 +99,8 @@ void TCajaDesplazable::AjustarRango()
     fAjustando = false;
     AnunciarCliente();
 }
+
+void TCajaDesplazable::ApartarDelRango(QWidget *control) { control->setProperty(kFueraDelRango, true); }
 
 QSize TCajaDesplazable::MoverControl(QWidget *control, QPoint posicion)
 {

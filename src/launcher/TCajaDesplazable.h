@@ -17,6 +17,8 @@ public:
     // Moves a control of the area and gives the client size that results, scroll bars that came
     // or went with the new range included. That size is not announced: the caller works for it.
     QSize MoverControl(QWidget *control, QPoint posicion);
+    // Leaves a child out of the scroll range: it lies in the area without widening it.
+    static void ApartarDelRango(QWidget *control);
 
 signals:
     // The client size changed: the box itself, or only its scroll bars coming or going.

@@ -11,7 +11,7 @@ namespace {
 const char *const kVariables[] = {"LOCALAPPDATA", "XDG_DATA_HOME", "HOME"};
 
 // Sets the three variables for one case and puts back what the test program had.
-class CarpetaConfigPrueba : public ::testing::Test
+class CarpetaDeAjustes : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -39,7 +39,7 @@ private:
 };
 } // namespace
 
-TEST_F(CarpetaConfigPrueba, TomaLaPrimeraCarpetaDeDatosNoBlancaYLaCrea)
+TEST_F(CarpetaDeAjustes, TomaLaPrimeraCarpetaDeDatosNoBlancaYLaCrea)
 {
     const QByteArray base = QFile::encodeName(carpeta.path());
     const struct
@@ -64,7 +64,7 @@ TEST_F(CarpetaConfigPrueba, TomaLaPrimeraCarpetaDeDatosNoBlancaYLaCrea)
 }
 
 // The child that the next test starts under umask 000 runs only this case.
-TEST_F(CarpetaConfigPrueba, LasCarpetasQueCreaSonSoloDelUsuario)
+TEST_F(CarpetaDeAjustes, LasCarpetasQueCreaSonSoloDelUsuario)
 {
     const QFile::Permissions soloUsuario = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
                                            | QFile::WriteUser | QFile::ExeUser;
@@ -75,7 +75,7 @@ TEST_F(CarpetaConfigPrueba, LasCarpetasQueCreaSonSoloDelUsuario)
         EXPECT_EQ(QFile::permissions(carpetaCreada), soloUsuario) << carpetaCreada.toStdString();
 }
 
-TEST_F(CarpetaConfigPrueba, LasCarpetasQueCreaSonSoloDelUsuarioTambienConUmaskCero)
+TEST_F(CarpetaDeAjustes, LasCarpetasQueCreaSonSoloDelUsuarioTambienConUmaskCero)
 {
     if (qEnvironmentVariableIsSet("ARVELO_CARPETA_PRUEBA"))
         GTEST_SKIP() << "inside the child";
@@ -83,14 +83,14 @@ TEST_F(CarpetaConfigPrueba, LasCarpetasQueCreaSonSoloDelUsuarioTambienConUmaskCe
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("ARVELO_CARPETA_PRUEBA"), carpeta.path() + QStringLiteral("/umask0"));
     hijo.setProcessEnvironment(entorno);
-    hijo.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("umask 000 && exec \"$0\" --gtest_filter=CarpetaConfigPrueba.LasCarpetasQueCreaSonSoloDelUsuario"),
+    hijo.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("umask 000 && exec \"$0\" --gtest_filter=CarpetaDeAjustes.LasCarpetasQueCreaSonSoloDelUsuario"),
                                            QCoreApplication::applicationFilePath()});
     ASSERT_TRUE(hijo.waitForFinished(60000));
     EXPECT_EQ(hijo.exitCode(), 0) << hijo.readAll().toStdString();
     EXPECT_TRUE(QDir(carpeta.path() + QStringLiteral("/umask0/Sartaven")).exists());
 }
 
-TEST_F(CarpetaConfigPrueba, SinNingunaCarpetaDeDatosEsLaDelEjecutable)
+TEST_F(CarpetaDeAjustes, SinNingunaCarpetaDeDatosEsLaDelEjecutable)
 {
     Poner("LOCALAPPDATA", QByteArray(" "));
     Poner("XDG_DATA_HOME", std::nullopt);

@@ -16,7 +16,7 @@
 #include "settings/TextoArchivo.h"
 
 namespace {
-class ImportarIniPrueba : public ::testing::Test
+class ImportacionIni : public ::testing::Test
 {
 protected:
     // The one backup the import left, after checking its name.
@@ -42,7 +42,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ImportarIniPrueba, RenombraLasCabecerasAntiguasYCopiaLosValores)
+TEST_F(ImportacionIni, RenombraLasCabecerasAntiguasYCopiaLosValores)
 {
     EscribirArchivo(ini, "[INIC]\nQMOD = vta001.qmod \nPROT=\"TCP\"\n"
                          "[ALIA=Prueba]\nUSUA=juan\nCIFR=1\n"
@@ -70,7 +70,7 @@ TEST_F(ImportarIniPrueba, RenombraLasCabecerasAntiguasYCopiaLosValores)
     EXPECT_TRUE(guardado.contains("<ALIA_Prueba>") && guardado.contains("<QMOD_ABCDEFGH>")) << guardado.toStdString();
 }
 
-TEST_F(ImportarIniPrueba, LaOpcionDeVentanaPropiaSeImportaComoBooleano)
+TEST_F(ImportacionIni, LaOpcionDeVentanaPropiaSeImportaComoBooleano)
 {
     const struct
     {
@@ -87,7 +87,7 @@ TEST_F(ImportarIniPrueba, LaOpcionDeVentanaPropiaSeImportaComoBooleano)
     }
 }
 
-TEST_F(ImportarIniPrueba, UnArchivoDeValoresEnBlancoSeRespaldaSinImportarNada)
+TEST_F(ImportacionIni, UnArchivoDeValoresEnBlancoSeRespaldaSinImportarNada)
 {
     EscribirArchivo(ini, "QMOD=antes de toda seccion\n[INIC]\nQMOD=   \nALIA=\nSERV\n[ALIA_X]\nUSUA=\"\"\nPASS=' '\n");
 
@@ -99,13 +99,13 @@ TEST_F(ImportarIniPrueba, UnArchivoDeValoresEnBlancoSeRespaldaSinImportarNada)
     EXPECT_FALSE(Respaldo().isEmpty());
 }
 
-TEST_F(ImportarIniPrueba, SinArchivoNoHaceNada)
+TEST_F(ImportacionIni, SinArchivoNoHaceNada)
 {
     EXPECT_FALSE(ImportarArchivoIni(ini, ajustes));
     EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
 }
 
-TEST_F(ImportarIniPrueba, LoQueNoEsUnArchivoRegularDentroDelLimiteNoCuentaComoArchivo)
+TEST_F(ImportacionIni, LoQueNoEsArchivoRegularDentroDelLimiteNoCuentaComoArchivo)
 {
     const QByteArray valores = "[INIC]\nQMOD=XGNPRUEBA\n";
     const struct
@@ -128,7 +128,7 @@ TEST_F(ImportarIniPrueba, LoQueNoEsUnArchivoRegularDentroDelLimiteNoCuentaComoAr
     }
 }
 
-TEST_F(ImportarIniPrueba, ReescribeEnLaCodificacionDelArchivoConFinesCrLf)
+TEST_F(ImportacionIni, ReescribeEnLaCodificacionDelArchivoConFinesCrLf)
 {
     const QString texto = QStringLiteral("[alia=Ñandú]\nUSUA=José\r\n[INIC]\rSEEK=/opt/año");
     const QString reescrito = QStringLiteral("[ALIA_Ñandú]\r\nUSUA=José\r\n[INIC]\r\nSEEK=/opt/año\r\n");
@@ -156,7 +156,7 @@ TEST_F(ImportarIniPrueba, ReescribeEnLaCodificacionDelArchivoConFinesCrLf)
     }
 }
 
-TEST_F(ImportarIniPrueba, UnArchivoEnLaPaginaDeCodigosSeReescribeEnElla)
+TEST_F(ImportacionIni, UnArchivoEnLaPaginaDeCodigosSeReescribeEnElla)
 {
     EscribirArchivo(ini, "[INIC]\nSEEK=/opt/a\xF1o\n[alia=A\xF1o]\nUSUA=x\n");
 
@@ -167,7 +167,7 @@ TEST_F(ImportarIniPrueba, UnArchivoEnLaPaginaDeCodigosSeReescribeEnElla)
     EXPECT_EQ(LeerArchivo(Respaldo()), QByteArray("[INIC]\r\nSEEK=/opt/a\xF1o\r\n[ALIA_A\xF1o]\r\nUSUA=x\r\n"));
 }
 
-TEST_F(ImportarIniPrueba, SinCabecerasAntiguasElArchivoNoSeReescribeYUnoDeSoloLecturaSeImporta)
+TEST_F(ImportacionIni, SinCabecerasAntiguasNoSeReescribeYDeSoloLecturaSeImporta)
 {
     const QByteArray original = "[INIC]\nPROT=TCP\n[ALIA_X]\nUSUA=ana\n";
     EscribirArchivo(ini, original);
@@ -183,7 +183,7 @@ TEST_F(ImportarIniPrueba, SinCabecerasAntiguasElArchivoNoSeReescribeYUnoDeSoloLe
 
 namespace {
 // A small memory file system of its own, mounted in a temporary folder; mounting needs root.
-class DiscoLlenoPrueba : public ImportarIniPrueba
+class DiscoLleno : public ImportacionIni
 {
 protected:
     void SetUp() override
@@ -221,7 +221,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DiscoLlenoPrueba, UnaReescrituraQueNoCabeDejaElArchivoEnteroYNoImportaNada)
+TEST_F(DiscoLleno, UnaReescrituraQueNoCabeDejaElArchivoEnteroYNoImportaNada)
 {
     const QString enDisco = montaje + QStringLiteral("/Arvelo.ini");
     QByteArray original;

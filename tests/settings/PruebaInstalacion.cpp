@@ -48,7 +48,7 @@ TEST(Instalacion, ElArchivoQueSeEntregaSeLeeEntero)
     EXPECT_EQ(instalacion.SegundosConexion, 15);
 }
 
-TEST(Instalacion, LoQueNoEsUnArchivoRegularDentroDelLimiteSeLeeComoUnArchivoIlegible)
+TEST(Instalacion, LoQueNoEsUnArchivoRegularDentroDelLimiteSeLeeComoIlegible)
 {
     QTemporaryDir carpeta;
     const QByteArray valores = "[Instalacion]\nPasswordDefecto=clave\nFraseCifrado=frase\n";

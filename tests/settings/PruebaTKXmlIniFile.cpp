@@ -32,7 +32,7 @@ QStringList Archivos(const QTemporaryDir &carpeta)
 const QFile::Permissions kPermisosAjenos = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                            | QFile::WriteOther | QFile::ExeOther;
 
-class TKXmlIniFilePrueba : public ::testing::Test
+class ArchivoIniXml : public ::testing::Test
 {
 protected:
     QTemporaryDir carpeta;
@@ -40,7 +40,7 @@ protected:
 };
 } // namespace
 
-TEST_F(TKXmlIniFilePrueba, GuardaSeccionesYClavesEnElOrdenDeSuPrimeraEscritura)
+TEST_F(ArchivoIniXml, GuardaSeccionesYClavesEnElOrdenDeSuPrimeraEscritura)
 {
     TKXmlIniFile ajustes(ruta);
     ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("QMOD"), QStringLiteral("vta001.qmod"));
@@ -73,7 +73,7 @@ TEST_F(TKXmlIniFilePrueba, GuardaSeccionesYClavesEnElOrdenDeSuPrimeraEscritura)
               "</Arvelo>\n");
 }
 
-TEST_F(TKXmlIniFilePrueba, SinArchivoEmpiezaVacioYLiberarloGuardaConLaRaizDelNombreDelArchivo)
+TEST_F(ArchivoIniXml, SinArchivoEmpiezaVacioYLiberarloGuardaConRaizDelNombre)
 {
     {
         TKXmlIniFile ajustes(ruta);
@@ -91,7 +91,7 @@ TEST_F(TKXmlIniFilePrueba, SinArchivoEmpiezaVacioYLiberarloGuardaConLaRaizDelNom
               QStringLiteral("Velkor7"));
 }
 
-TEST_F(TKXmlIniFilePrueba, LeeConLasReglasDeCadaTipo)
+TEST_F(ArchivoIniXml, LeeConLasReglasDeCadaTipo)
 {
     EscribirArchivo(ruta, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- escrito a mano -->\n"
                           "<Arvelo>\n"
@@ -142,7 +142,7 @@ TEST_F(TKXmlIniFilePrueba, LeeConLasReglasDeCadaTipo)
     EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("NoEsta")));
 }
 
-TEST_F(TKXmlIniFilePrueba, UnaSeccionSinClavesRecibeSuPrimeraClaveSinTextoMezclado)
+TEST_F(ArchivoIniXml, UnaSeccionSinClavesRecibeSuPrimeraClaveSinTextoMezclado)
 {
     EscribirArchivo(ruta, "<Arvelo>\n  <ALIA_Vacio>\n  </ALIA_Vacio>\n</Arvelo>\n");
     {
@@ -157,7 +157,7 @@ TEST_F(TKXmlIniFilePrueba, UnaSeccionSinClavesRecibeSuPrimeraClaveSinTextoMezcla
 }
 
 // With few look-ups the sections are found by walking the root; after many, through an index.
-TEST_F(TKXmlIniFilePrueba, BorrarUnaSeccionLaQuitaYLaProximaEscrituraLaPoneAlFinal)
+TEST_F(ArchivoIniXml, BorrarUnaSeccionLaQuitaYLaProximaEscrituraLaPoneAlFinal)
 {
     for (const int lecturasPrevias : {0, 100}) {
         EscribirArchivo(ruta, "<Arvelo><A><K Name=\"k\">a</K></A><S><K Name=\"k\">1</K></S>"
@@ -186,7 +186,7 @@ TEST_F(TKXmlIniFilePrueba, BorrarUnaSeccionLaQuitaYLaProximaEscrituraLaPoneAlFin
     }
 }
 
-TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
+TEST_F(ArchivoIniXml, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
 {
     const QStringList nombres = {QStringLiteral("ALIA_Mi alias\\2"), QStringLiteral("2024"),
                                  QStringLiteral("QMOD_123abc"), QStringLiteral("ALIA_a<b>&\"'"),
@@ -221,7 +221,7 @@ TEST_F(TKXmlIniFilePrueba, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
     }
 }
 
-TEST_F(TKXmlIniFilePrueba, LasSeccionesEscritasConElEscapeAnteriorSeSiguenLeyendo)
+TEST_F(ArchivoIniXml, LasSeccionesEscritasConElEscapeAnteriorSeSiguenLeyendo)
 {
     EscribirArchivo(ruta, "<Arvelo>\n"
                           "  <ALIA__x0141_ód_x017A_>\n    <USUA Name=\"USUA\">jan</USUA>\n  </ALIA__x0141_ód_x017A_>\n"
@@ -240,7 +240,7 @@ TEST_F(TKXmlIniFilePrueba, LasSeccionesEscritasConElEscapeAnteriorSeSiguenLeyend
     EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Łódź"), QStringLiteral("USUA"), QString()), QStringLiteral("jan"));
 }
 
-TEST_F(TKXmlIniFilePrueba, UnEnlaceSimbolicoSigueSiendoloYSuDestinoSeReemplaza)
+TEST_F(ArchivoIniXml, UnEnlaceSimbolicoSigueSiendoloYSuDestinoSeReemplaza)
 {
     QTemporaryDir otra;
     const QString destino = otra.filePath(QStringLiteral("real.xml"));
@@ -260,7 +260,7 @@ TEST_F(TKXmlIniFilePrueba, UnEnlaceSimbolicoSigueSiendoloYSuDestinoSeReemplaza)
         << "no temporary file is left beside the target";
 }
 
-TEST_F(TKXmlIniFilePrueba, UnArchivoIlegibleSeApartaAntesDelPrimerGuardado)
+TEST_F(ArchivoIniXml, UnArchivoIlegibleSeApartaAntesDelPrimerGuardado)
 {
     const QByteArray ilegible = "<Arvelo><INIC>sin cerrar";
     EscribirArchivo(ruta, ilegible);
@@ -285,7 +285,7 @@ TEST_F(TKXmlIniFilePrueba, UnArchivoIlegibleSeApartaAntesDelPrimerGuardado)
               QStringLiteral("TCP"));
 }
 
-TEST_F(TKXmlIniFilePrueba, UnArchivoAnidadoMasAllaDeLaClaveSeApartaComoIlegible)
+TEST_F(ArchivoIniXml, UnArchivoAnidadoMasAllaDeLaClaveSeApartaComoIlegible)
 {
     const int profundidad = 5000;
     const QByteArray profundo = "<Arvelo><INIC><PROT Name=\"PROT\">TCP" + QByteArray("<a>").repeated(profundidad)
@@ -304,7 +304,7 @@ TEST_F(TKXmlIniFilePrueba, UnArchivoAnidadoMasAllaDeLaClaveSeApartaComoIlegible)
     EXPECT_EQ(LeerArchivo(ruta), QByteArray("<Arvelo />\n"));
 }
 
-TEST_F(TKXmlIniFilePrueba, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
+TEST_F(ArchivoIniXml, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
 {
     EscribirArchivo(ruta, "<Arvelo><INIC><PASS Name=\"PASS\">vieja</PASS></INIC></Arvelo>");
     QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -316,7 +316,7 @@ TEST_F(TKXmlIniFilePrueba, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
     EXPECT_EQ(Archivos(carpeta), QStringList{QStringLiteral("Arvelo.xml")}) << "no temporary file is left";
 }
 
-TEST_F(TKXmlIniFilePrueba, GuardarQuitaLosTemporalesAbandonadosDeEsteArchivo)
+TEST_F(ArchivoIniXml, GuardarQuitaLosTemporalesAbandonadosDeEsteArchivo)
 {
     const struct
     {
@@ -340,7 +340,7 @@ TEST_F(TKXmlIniFilePrueba, GuardarQuitaLosTemporalesAbandonadosDeEsteArchivo)
     EXPECT_TRUE(QFile::exists(ruta));
 }
 
-TEST_F(TKXmlIniFilePrueba, UnGuardadoDeLosMismosBytesNoReescribeElArchivo)
+TEST_F(ArchivoIniXml, UnGuardadoDeLosMismosBytesNoReescribeElArchivo)
 {
     const QDateTime antigua = QDateTime::currentDateTime().addDays(-2);
     const auto envejecer = [&] {
@@ -374,7 +374,7 @@ TEST_F(TKXmlIniFilePrueba, UnGuardadoDeLosMismosBytesNoReescribeElArchivo)
     EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()), QStringLiteral("DCOM"));
 }
 
-TEST_F(TKXmlIniFilePrueba, UnGuardadoImposibleFallaNombrandoElArchivo)
+TEST_F(ArchivoIniXml, UnGuardadoImposibleFallaNombrandoElArchivo)
 {
     const QString sinCarpeta = carpeta.filePath(QStringLiteral("no/existe/Arvelo.xml"));
     TKXmlIniFile ajustes(sinCarpeta);
@@ -388,7 +388,7 @@ TEST_F(TKXmlIniFilePrueba, UnGuardadoImposibleFallaNombrandoElArchivo)
     EXPECT_FALSE(QFile::exists(sinCarpeta));
 }
 
-TEST_F(TKXmlIniFilePrueba, UnaCarpetaDeSoloLecturaFallaAlGuardar)
+TEST_F(ArchivoIniXml, UnaCarpetaDeSoloLecturaFallaAlGuardar)
 {
     QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::ExeOwner);
     if (QFile sonda(carpeta.filePath(QStringLiteral("sonda"))); sonda.open(QIODevice::WriteOnly))
@@ -398,7 +398,7 @@ TEST_F(TKXmlIniFilePrueba, UnaCarpetaDeSoloLecturaFallaAlGuardar)
     QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST_F(TKXmlIniFilePrueba, ConGuardarAlEscribirCadaEscrituraGuarda)
+TEST_F(ArchivoIniXml, ConGuardarAlEscribirCadaEscrituraGuarda)
 {
     TKXmlIniFile ajustes(ruta);
     EXPECT_FALSE(ajustes.UpdateFileOnWrite());
@@ -407,7 +407,7 @@ TEST_F(TKXmlIniFilePrueba, ConGuardarAlEscribirCadaEscrituraGuarda)
     EXPECT_EQ(TKXmlIniFile(ruta).ReadInteger(QStringLiteral("ALIA_X"), QStringLiteral("EMPR"), 0), 9);
 }
 
-TEST_F(TKXmlIniFilePrueba, LoQueNoEsUnArchivoRegularDentroDelLimiteSeLeeComoAusente)
+TEST_F(ArchivoIniXml, LoQueNoEsUnArchivoRegularDentroDelLimiteSeLeeComoAusente)
 {
     const QByteArray guardado = "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo>";
     const struct

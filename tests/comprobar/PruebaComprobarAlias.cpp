@@ -1,0 +1,491 @@
+// The alias checker run as the administrators run it: the built program, a real alias file, the
+// tests' PostgreSQL server.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QDir>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "comun/BasesPrueba.h"
+#include "comun/Entorno.h"
+#include "comun/ImprimirQt.h"
+
+namespace {
+struct REjecucion
+{
+    int Estado = -1;
+    QString Salida;
+    QString Errores;
+};
+
+QString Programa() { return CarpetaBinarios() + QStringLiteral("/ComprobarAlias"); }
+
+REjecucion Terminar(QProcess &proceso)
+{
+    EXPECT_TRUE(proceso.waitForFinished(60000)) << "el programa no terminó";
+    return {proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
+            QString::fromUtf8(proceso.readAllStandardOutput()),
+            proceso.processChannelMode() == QProcess::MergedChannels
+                ? QString()
+                : QString::fromUtf8(proceso.readAllStandardError())};
+}
+
+// Runs the program with the test's installation settings and, when given, a password in its environment.
+REjecucion Ejecutar(const QStringList &argumentos, const QString &clave = {}, const QString &instalacion = {})
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("ARVELO_CLAVE"));
+    if (!clave.isEmpty())
+        entorno.insert(QStringLiteral("ARVELO_CLAVE"), clave);
+    if (!instalacion.isEmpty())
+        entorno.insert(QStringLiteral("ARVELO_INSTALACION"), instalacion);
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(Programa(), argumentos);
+    return Terminar(proceso);
+}
+
+QJsonObject Json(const REjecucion &ejecucion)
+{
+    QJsonParseError error{};
+    const QJsonDocument documento = QJsonDocument::fromJson(ejecucion.Salida.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << ejecucion.Salida.toStdString();
+    return documento.object();
+}
+
+QJsonObject AliasJson(const QJsonObject &informe, const QString &nombre)
+{
+    for (const QJsonValue &alias : informe[QStringLiteral("alias")].toArray())
+        if (alias[QStringLiteral("nombre")].toString() == nombre)
+            return alias.toObject();
+    ADD_FAILURE() << "falta el alias " << nombre.toStdString();
+    return {};
+}
+
+QStringList Fallas(const QJsonObject &alias)
+{
+    QStringList fallas;
+    for (const QJsonValue &falla : alias[QStringLiteral("fallas")].toArray())
+        fallas << falla.toString();
+    return fallas;
+}
+
+// An installation file of the test's own, with the launcher's required keys.
+QString EscribirInstalacion(const QTemporaryDir &carpeta, const QString &raiz, int segundosConexion)
+{
+    const QString ruta = carpeta.filePath(QStringLiteral("instalacion.ini"));
+    EscribirArchivo(ruta, QStringLiteral("[Instalacion]\nPasswordDefecto=x\nFraseCifrado=y\nRaizVelkor=%1\n"
+                                         "SegundosConexion=%2\n")
+                              .arg(raiz)
+                              .arg(segundosConexion)
+                              .toUtf8());
+    return ruta;
+}
+
+// Starts a shell command on a terminal of its own (`script`), without a password in the
+// environment, and waits until the program asks for the user's password; returns what the
+// terminal showed until then.
+QByteArray IniciarEnTerminal(QProcess &terminal, const QString &orden, const QString &instalacion,
+                             const QString &usuario)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("ARVELO_CLAVE"));
+    entorno.insert(QStringLiteral("ARVELO_INSTALACION"), instalacion);
+    terminal.setProcessEnvironment(entorno);
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start(QStringLiteral("script"), {QStringLiteral("-qec"), orden, QStringLiteral("/dev/null")});
+    EXPECT_TRUE(terminal.waitForStarted());
+    const QByteArray pedido = "Contraseña de " + usuario.toUtf8() + ": ";
+    QByteArray mostrado;
+    while (!mostrado.contains(pedido) && terminal.waitForReadyRead(10000))
+        mostrado += terminal.readAll();
+    EXPECT_TRUE(mostrado.contains(pedido)) << mostrado.toStdString();
+    return mostrado;
+}
+
+// One alias for each fault the launcher finds in the file, and two it takes.
+const char kArchivoConFallas[] = "[BUENO]\nDriverID=PG\nServer=127.0.0.1:5432\nDataBase=velkor\n"
+                                 "[SIN_DRIVER]\nServer=s\nDataBase=d\n"
+                                 "[MSSQL_SIN_SERVIDOR]\nDriverID=MSSQL\nDataBase=d\n"
+                                 "[SIN_BASE]\nDriverID=PG\nServer=s\n"
+                                 "[mssql sin servidor]\ndriverid=mssql\ndatabase=d\n"
+                                 "[VALOR_ERROR]\nDriverID=PG\nServer=error\nDataBase=d\n"
+                                 "[DESCONOCIDO]\nDriverID=DB2\nServer=s\nDataBase=d\n"
+                                 "[ORACULO]\nDriverID=ORA\nDataBase=tns\n";
+
+class ComprobarAlias : public ::testing::Test
+{
+protected:
+    QString Escribir(const QByteArray &contenido)
+    {
+        const QString ruta = fCarpeta.filePath(QStringLiteral("Conexiones.ini"));
+        EscribirArchivo(ruta, contenido);
+        return ruta;
+    }
+
+    QTemporaryDir fCarpeta;
+};
+
+TEST_F(ComprobarAlias, CadaFallaEnSuLineaBajoSuAlias)
+{
+    const QString ruta = Escribir(kArchivoConFallas);
+    const REjecucion ejecucion = Ejecutar({QStringLiteral("--archivo"), ruta});
+    EXPECT_EQ(ejecucion.Estado, 1);
+    const QString esperado = QStringLiteral("Archivo de alias: ") + ruta + QStringLiteral(R"(
+ALIAS               DRIVER  SERVIDOR        BASE DE DATOS  ESTADO
+BUENO               PG      127.0.0.1:5432  velkor         correcto
+SIN_DRIVER          -       -               -              con fallas
+    El alias 'SIN_DRIVER' no posee información del Driver.
+    Error al leer el alias "SIN_DRIVER"
+MSSQL_SIN_SERVIDOR  MSSQL   -               -              con fallas
+    El alias 'MSSQL_SIN_SERVIDOR' no posee información del Servidor.
+    Error al leer el alias "MSSQL_SIN_SERVIDOR"
+SIN_BASE            PG      s               -              con fallas
+    El alias 'SIN_BASE' no posee información de la base de datos.
+    Error al leer el alias "SIN_BASE"
+mssql sin servidor  mssql   -               d              con fallas
+    Error al leer el alias "mssql sin servidor"
+VALOR_ERROR         PG      error           d              con fallas
+    Error al leer el alias "VALOR_ERROR"
+DESCONOCIDO         DB2     s               d              con fallas
+    No hay un controlador de base de datos para "DB2".
+ORACULO             ORA     -               tns            correcto
+8 alias: 2 correctos, 6 con fallas.
+)");
+    EXPECT_EQ(ejecucion.Salida, esperado);
+    EXPECT_EQ(ejecucion.Errores, QString());
+}
+
+TEST_F(ComprobarAlias, JsonConLasMismasFallas)
+{
+    const QString ruta = Escribir(kArchivoConFallas);
+    const REjecucion ejecucion = Ejecutar({QStringLiteral("--json"), QStringLiteral("--archivo=") + ruta});
+    EXPECT_EQ(ejecucion.Estado, 1);
+    const QJsonObject informe = Json(ejecucion);
+    EXPECT_EQ(informe[QStringLiteral("archivo")].toString(), ruta);
+    EXPECT_FALSE(informe[QStringLiteral("correcto")].toBool());
+    EXPECT_EQ(informe[QStringLiteral("alias")].toArray().size(), 8);
+
+    const QJsonObject bueno = AliasJson(informe, QStringLiteral("BUENO"));
+    EXPECT_TRUE(bueno[QStringLiteral("correcto")].toBool());
+    EXPECT_EQ(bueno[QStringLiteral("driver")].toString(), QStringLiteral("PG"));
+    EXPECT_EQ(bueno[QStringLiteral("servidor")].toString(), QStringLiteral("127.0.0.1:5432"));
+    EXPECT_EQ(bueno[QStringLiteral("baseDatos")].toString(), QStringLiteral("velkor"));
+    EXPECT_FALSE(bueno.contains(QStringLiteral("conexion")));
+    EXPECT_TRUE(AliasJson(informe, QStringLiteral("ORACULO"))[QStringLiteral("correcto")].toBool());
+
+    const std::pair<const char *, QStringList> casos[] = {
+        {"SIN_DRIVER",
+         {QStringLiteral("El alias 'SIN_DRIVER' no posee información del Driver."),
+          QStringLiteral("Error al leer el alias \"SIN_DRIVER\"")}},
+        {"MSSQL_SIN_SERVIDOR",
+         {QStringLiteral("El alias 'MSSQL_SIN_SERVIDOR' no posee información del Servidor."),
+          QStringLiteral("Error al leer el alias \"MSSQL_SIN_SERVIDOR\"")}},
+        {"SIN_BASE",
+         {QStringLiteral("El alias 'SIN_BASE' no posee información de la base de datos."),
+          QStringLiteral("Error al leer el alias \"SIN_BASE\"")}},
+        {"mssql sin servidor", {QStringLiteral("Error al leer el alias \"mssql sin servidor\"")}},
+        {"VALOR_ERROR", {QStringLiteral("Error al leer el alias \"VALOR_ERROR\"")}},
+        {"DESCONOCIDO", {QStringLiteral("No hay un controlador de base de datos para \"DB2\".")}},
+    };
+    for (const auto &[nombre, fallas] : casos) {
+        const QJsonObject alias = AliasJson(informe, QString::fromUtf8(nombre));
+        EXPECT_EQ(Fallas(alias), fallas) << nombre;
+        EXPECT_FALSE(alias[QStringLiteral("correcto")].toBool()) << nombre;
+    }
+}
+
+TEST_F(ComprobarAlias, ArchivoCorrectoTerminaEnCero)
+{
+    const QString ruta = Escribir("[UNO]\nDriverID=PG\nServer=\nDataBase=a\n[DOS]\nDriverID=oracle\nDataBase=b\n");
+    const REjecucion ejecucion = Ejecutar({QStringLiteral("--archivo"), ruta});
+    EXPECT_EQ(ejecucion.Estado, 0);
+    EXPECT_TRUE(ejecucion.Salida.endsWith(QStringLiteral("2 alias: 2 correctos, 0 con fallas.\n")))
+        << ejecucion.Salida.toStdString();
+    EXPECT_TRUE(
+        Json(Ejecutar({QStringLiteral("--archivo"), ruta, QStringLiteral("--json")}))[QStringLiteral("correcto")]
+            .toBool());
+}
+
+TEST_F(ComprobarAlias, ArchivoSinAliasEsUnaFallaDelArchivo)
+{
+    const QString ruta = Escribir("; sin secciones\nDriverID=PG\n");
+    const REjecucion texto = Ejecutar({QStringLiteral("--archivo"), ruta});
+    EXPECT_EQ(texto.Estado, 1);
+    EXPECT_TRUE(
+        texto.Salida.contains(QStringLiteral("Error al cargar la información de conexiones.\n"
+                                             "No se hallaron alias de conexión.\nVerifique su configuración.\n")))
+        << texto.Salida.toStdString();
+    const QJsonObject informe = Json(Ejecutar({QStringLiteral("--archivo"), ruta, QStringLiteral("--json")}));
+    EXPECT_EQ(Fallas(informe),
+              QStringList{QStringLiteral("Error al cargar la información de conexiones.\n\r"
+                                         "No se hallaron alias de conexión.\n\rVerifique su configuración.")});
+}
+
+// A path that names no file the launcher would read: missing, a folder, a named pipe (which must
+// not hang the program).
+TEST_F(ComprobarAlias, ArchivoQueNoSeLeeTerminaEnDos)
+{
+    const QString carpeta = fCarpeta.filePath(QStringLiteral("carpeta"));
+    QDir().mkpath(carpeta);
+    const QString tuberia = fCarpeta.filePath(QStringLiteral("tuberia"));
+    CrearFifo(tuberia);
+    const std::pair<QString, QString> casos[] = {
+        {fCarpeta.filePath(QStringLiteral("no_existe.ini")),
+         QStringLiteral("Falta el archivo de conexiones. \nVerifique su configuración.\n")},
+        {carpeta, QStringLiteral("Falta el archivo de conexiones. \nVerifique su configuración.\n")},
+        {tuberia,
+         QStringLiteral(
+             "No se puede leer el archivo de conexiones \"%1\": no es un archivo regular legible de hasta 64 MiB.\n")
+             .arg(tuberia)},
+    };
+    for (const auto &[ruta, mensaje] : casos) {
+        const REjecucion texto = Ejecutar({QStringLiteral("--archivo"), ruta});
+        EXPECT_EQ(texto.Estado, 2) << ruta.toStdString();
+        EXPECT_EQ(texto.Salida, QString());
+        EXPECT_EQ(texto.Errores, QStringLiteral("Archivo de alias: ") + ruta + QLatin1Char('\n') + mensaje);
+        const REjecucion json = Ejecutar({QStringLiteral("--json"), QStringLiteral("--archivo"), ruta});
+        EXPECT_EQ(json.Estado, 2);
+        const QJsonObject informe = Json(json);
+        EXPECT_EQ(informe[QStringLiteral("archivo")].toString(), ruta);
+        EXPECT_FALSE(informe[QStringLiteral("correcto")].toBool());
+        EXPECT_EQ(informe[QStringLiteral("error")].toString(),
+                  QString(mensaje).chopped(1).replace(QStringLiteral("\nVerifique"), QStringLiteral("\n\rVerifique")));
+    }
+}
+
+TEST_F(ComprobarAlias, SinOpcionLeeElArchivoDeLaInstalacion)
+{
+    EscribirArchivo(fCarpeta.filePath(QStringLiteral("velkor/Version/Conexiones.ini")),
+                    "[UNO]\nDriverID=PG\nServer=s\nDataBase=a\n");
+    const QString instalacion = EscribirInstalacion(fCarpeta, fCarpeta.filePath(QStringLiteral("velkor")), 15);
+    const REjecucion ejecucion = Ejecutar({}, {}, instalacion);
+    EXPECT_EQ(ejecucion.Estado, 0);
+    EXPECT_TRUE(ejecucion.Salida.startsWith(QStringLiteral("Archivo de alias: ") +
+                                            fCarpeta.filePath(QStringLiteral("velkor/Version/Conexiones.ini")) +
+                                            QLatin1Char('\n')))
+        << ejecucion.Salida.toStdString();
+
+    const REjecucion sinArchivo =
+        Ejecutar({}, {}, EscribirInstalacion(fCarpeta, fCarpeta.filePath(QStringLiteral("otra")), 15));
+    EXPECT_EQ(sinArchivo.Estado, 2);
+    EXPECT_TRUE(sinArchivo.Errores.contains(QStringLiteral("Falta el archivo de conexiones.")));
+}
+
+TEST_F(ComprobarAlias, OpcionesYAyuda)
+{
+    const REjecucion ayuda = Ejecutar({QStringLiteral("--help")});
+    EXPECT_EQ(ayuda.Estado, 0);
+    EXPECT_TRUE(ayuda.Salida.startsWith(QStringLiteral("Uso: ComprobarAlias"))) << ayuda.Salida.toStdString();
+    EXPECT_TRUE(ayuda.Salida.contains(QStringLiteral("Estado de salida:")));
+
+    const std::pair<QStringList, QString> casos[] = {
+        {{QStringLiteral("--clave"), QStringLiteral("x")},
+         QStringLiteral("Opción desconocida: --clave. Use --help para ver las opciones.\n")},
+        {{QStringLiteral("--conectar")},
+         QStringLiteral("Falta el valor de la opción --conectar. Use --help para ver las opciones.\n")},
+        {{QStringLiteral("--archivo=")},
+         QStringLiteral("Falta el valor de la opción --archivo. Use --help para ver las opciones.\n")},
+    };
+    for (const auto &[argumentos, mensaje] : casos) {
+        const REjecucion ejecucion = Ejecutar(argumentos);
+        EXPECT_EQ(ejecucion.Estado, 2) << argumentos.join(' ').toStdString();
+        EXPECT_EQ(ejecucion.Errores, mensaje);
+        EXPECT_EQ(ejecucion.Salida, QString());
+    }
+}
+
+// Ctrl+C at the password request gives the terminal its echo back before it ends the program.
+// The shell itself ignores the signal, so that it goes on and shows the terminal's settings.
+// One that is ignored for the program too only ends the reading.
+TEST_F(ComprobarAlias, CtrlCEnLaClaveDevuelveElEco)
+{
+    const QString ruta = Escribir("[UNO]\nDriverID=PG\nServer=127.0.0.1:1\nDataBase=a\n");
+    const QString instalacion = EscribirInstalacion(fCarpeta, fCarpeta.path(), 2);
+    const QString programa = QStringLiteral("%1 --archivo %2 --conectar alguien").arg(Programa(), ruta);
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("trap '' INT; (trap - INT; exec %1)").arg(programa), QStringLiteral("estado=130")},
+        {QStringLiteral("trap '' INT; %1").arg(programa),
+         QStringLiteral("Se interrumpió la lectura de la contraseña.")},
+    };
+    for (const auto &[orden, esperado] : casos) {
+        QProcess terminal;
+        IniciarEnTerminal(terminal, orden + QStringLiteral("; echo estado=$?; stty -a"), instalacion,
+                          QStringLiteral("alguien"));
+        terminal.write("\x03");
+        const REjecucion ejecucion = Terminar(terminal);
+        EXPECT_TRUE(ejecucion.Salida.contains(esperado)) << ejecucion.Salida.toStdString();
+        EXPECT_TRUE(ejecucion.Salida.contains(QRegularExpression(QStringLiteral("(^|\\s)echo(\\s|;|$)"))))
+            << ejecucion.Salida.toStdString();
+    }
+}
+
+// --conectar against the tests' server: a user of its own with a right and a wrong password, a
+// port where nothing listens and one where nothing answers.
+class ConectarAlias : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HayServidorPostgres())
+            GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
+        fBase = std::make_unique<TBasePostgres>();
+        fBase->CrearUsuario(fUsuario, fClave);
+        ASSERT_TRUE(fCallado.listen(QHostAddress::LocalHost));
+        fCerrado = PuertoCerrado();
+        fArchivo = fCarpeta.filePath(QStringLiteral("Conexiones.ini"));
+        EscribirArchivo(fArchivo,
+                        QStringLiteral("[PRUEBA]\n%1[CERRADO]\nDriverID=PG\nServer=127.0.0.1:%2\nDataBase=%3\n"
+                                       "[CALLADO]\nDriverID=pg\nServer=127.0.0.1:%4\nDataBase=%3\n")
+                            .arg(fBase->LineasAlias())
+                            .arg(fCerrado)
+                            .arg(fBase->Nombre())
+                            .arg(fCallado.serverPort())
+                            .toUtf8());
+        fInstalacion = EscribirInstalacion(fCarpeta, fCarpeta.path(), kSegundosLimite);
+    }
+
+    // A port that was free a moment ago: listened on and closed again.
+    static quint16 PuertoCerrado()
+    {
+        QTcpServer servidor;
+        EXPECT_TRUE(servidor.listen(QHostAddress::LocalHost));
+        return servidor.serverPort();
+    }
+
+    QStringList Argumentos() const
+    {
+        return {QStringLiteral("--archivo"), fArchivo, QStringLiteral("--conectar"), fUsuario,
+                QStringLiteral("--json")};
+    }
+
+    void SinClave(const REjecucion &ejecucion) const
+    {
+        EXPECT_FALSE(ejecucion.Salida.contains(fClave));
+        EXPECT_FALSE(ejecucion.Errores.contains(fClave));
+    }
+
+    static constexpr int kSegundosLimite = 2;
+    std::unique_ptr<TBasePostgres> fBase;
+    QTemporaryDir fCarpeta;
+    // Takes connections and never answers, so the client waits for the limit.
+    QTcpServer fCallado;
+    quint16 fCerrado = 0;
+    QString fArchivo;
+    QString fInstalacion;
+    const QString fUsuario = NombreUnico(QLatin1Char('u'));
+    const QString fClave = QStringLiteral("Cl4ve-") + NombreUnico(QLatin1Char('p'));
+};
+
+TEST_F(ConectarAlias, ConectaConLaClaveBuenaYNoConLaMala)
+{
+    const REjecucion buena = Ejecutar(Argumentos(), fClave, fInstalacion);
+    EXPECT_EQ(buena.Estado, 1) << "two aliases do not connect";
+    SinClave(buena);
+    const QJsonObject informe = Json(buena);
+    const QJsonObject prueba = AliasJson(informe, QStringLiteral("PRUEBA"))[QStringLiteral("conexion")].toObject();
+    EXPECT_TRUE(prueba[QStringLiteral("conectado")].toBool());
+    EXPECT_EQ(prueba[QStringLiteral("error")].toString(), QString());
+    EXPECT_TRUE(AliasJson(informe, QStringLiteral("PRUEBA"))[QStringLiteral("correcto")].toBool());
+
+    const QJsonObject cerrado = AliasJson(informe, QStringLiteral("CERRADO"))[QStringLiteral("conexion")].toObject();
+    EXPECT_FALSE(cerrado[QStringLiteral("conectado")].toBool());
+    EXPECT_TRUE(cerrado[QStringLiteral("error")].toString().contains(QString::number(fCerrado)))
+        << cerrado[QStringLiteral("error")].toString().toStdString();
+
+    const REjecucion mala = Ejecutar(Argumentos(), QStringLiteral("otra-") + fClave, fInstalacion);
+    EXPECT_EQ(mala.Estado, 1);
+    SinClave(mala);
+    const QJsonObject rechazo = AliasJson(Json(mala), QStringLiteral("PRUEBA"))[QStringLiteral("conexion")].toObject();
+    EXPECT_FALSE(rechazo[QStringLiteral("conectado")].toBool());
+    EXPECT_TRUE(rechazo[QStringLiteral("error")].toString().contains(fUsuario))
+        << rechazo[QStringLiteral("error")].toString().toStdString();
+}
+
+TEST_F(ConectarAlias, SoloElAliasQueConectaTerminaEnCero)
+{
+    EscribirArchivo(fArchivo, (QStringLiteral("[PRUEBA]\n") + fBase->LineasAlias()).toUtf8());
+    QStringList argumentos = Argumentos();
+    argumentos.removeLast();
+    const REjecucion ejecucion = Ejecutar(argumentos, fClave, fInstalacion);
+    EXPECT_EQ(ejecucion.Estado, 0) << ejecucion.Salida.toStdString();
+    SinClave(ejecucion);
+    EXPECT_TRUE(ejecucion.Salida.contains(
+        QRegularExpression(QStringLiteral("\nPRUEBA .* correcto  conectado  \\d+,\\d{3} s\n"))))
+        << ejecucion.Salida.toStdString();
+    EXPECT_TRUE(ejecucion.Salida.endsWith(QStringLiteral("1 alias: 1 correctos, 0 con fallas, 0 sin conexión.\n")));
+}
+
+// The silent server holds the client until the installation's limit; meanwhile the process's
+// command line is looked at.
+TEST_F(ConectarAlias, ServidorMudoTerminaAlLimiteYLaClaveNoVaEnLaLineaDeOrdenes)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("ARVELO_CLAVE"), fClave);
+    entorno.insert(QStringLiteral("ARVELO_INSTALACION"), fInstalacion);
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    QElapsedTimer reloj;
+    reloj.start();
+    proceso.start(Programa(), Argumentos());
+    ASSERT_TRUE(proceso.waitForStarted());
+    const QString lineaOrdenes = QStringLiteral("/proc/%1/cmdline").arg(proceso.processId());
+    QByteArray argumentos;
+    while (proceso.state() == QProcess::Running && argumentos.isEmpty()) {
+        argumentos = LeerArchivo(lineaOrdenes);
+        proceso.waitForFinished(50);
+    }
+    EXPECT_TRUE(argumentos.contains(fUsuario.toUtf8())) << argumentos.toStdString();
+    EXPECT_FALSE(argumentos.contains(fClave.toUtf8()));
+    const REjecucion ejecucion = Terminar(proceso);
+    EXPECT_EQ(ejecucion.Estado, 1);
+    SinClave(ejecucion);
+    const QJsonObject callado =
+        AliasJson(Json(ejecucion), QStringLiteral("CALLADO"))[QStringLiteral("conexion")].toObject();
+    EXPECT_FALSE(callado[QStringLiteral("conectado")].toBool());
+    EXPECT_FALSE(callado[QStringLiteral("error")].toString().isEmpty());
+    // Well below the launcher's default of 15 s: the installation's 2 s held.
+    const qint64 limite = (kSegundosLimite + 3) * 1000;
+    EXPECT_GE(callado[QStringLiteral("milisegundos")].toInteger(), (kSegundosLimite - 1) * 1000);
+    EXPECT_LT(callado[QStringLiteral("milisegundos")].toInteger(), limite);
+    EXPECT_LT(reloj.elapsed(), limite + 5000);
+}
+
+// On a terminal the password is asked for and typed without echo: what the terminal shows holds
+// the request and never the password. `script` gives the program a terminal of its own.
+TEST_F(ConectarAlias, ClaveDeLaTerminalSinEco)
+{
+    EscribirArchivo(fArchivo, (QStringLiteral("[PRUEBA]\n") + fBase->LineasAlias()).toUtf8());
+    QProcess terminal;
+    const QStringList orden{Programa(), QStringLiteral("--archivo"), fArchivo, QStringLiteral("--conectar"), fUsuario};
+    const QByteArray mostrado = IniciarEnTerminal(terminal, orden.join(QLatin1Char(' ')), fInstalacion, fUsuario);
+    terminal.write(fClave.toUtf8() + '\n');
+    const REjecucion ejecucion = Terminar(terminal);
+    const QString todo = QString::fromUtf8(mostrado) + ejecucion.Salida;
+    EXPECT_EQ(ejecucion.Estado, 0) << todo.toStdString();
+    EXPECT_FALSE(todo.contains(fClave)) << todo.toStdString();
+    EXPECT_TRUE(todo.contains(QStringLiteral("correcto  conectado"))) << todo.toStdString();
+}
+
+// Without a terminal and without the variable there is nowhere to take the password from;
+// `setsid` takes the terminal away also when the tests run from one.
+TEST_F(ConectarAlias, SinTerminalNiVariableTerminaEnDos)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("ARVELO_CLAVE"));
+    entorno.insert(QStringLiteral("ARVELO_INSTALACION"), fInstalacion);
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(QStringLiteral("setsid"), QStringList{QStringLiteral("-w"), Programa()} + Argumentos());
+    const REjecucion ejecucion = Terminar(proceso);
+    EXPECT_EQ(ejecucion.Estado, 2);
+    EXPECT_EQ(Json(ejecucion)[QStringLiteral("error")].toString(),
+              QStringLiteral("No hay una terminal donde pedir la contraseña: désela en la variable ARVELO_CLAVE."));
+}
+} // namespace

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "comun/BasesPrueba.h"
+#include "comun/Entorno.h"
+#include "comun/Mensajes.h"
+#include "comun/SuitePrueba.h"
+#include "launcher/Hospedaje.h"
+#include "launcher/TCajaDesplazable.h"
+#include "launcher/TFrmArvelo.h"
+
+// A module that misbehaves, and a close whose save keeps failing.
+namespace {
+class TEntornoRobustez : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const QString modulos = TSuitePrueba::Preparar().Raiz() + QStringLiteral("GGen/bin1/");
+        QDir().mkpath(modulos);
+        for (const QString &modulo : {QStringLiteral("XGNPRUEBA.qmod"), QStringLiteral("XGNREBELDE.qmod")})
+            QFile::copy(CarpetaBinarios() + QLatin1Char('/') + modulo, modulos + modulo);
+    }
+};
+const auto *const kEntorno = ::testing::AddGlobalTestEnvironment(new TEntornoRobustez);
+
+const QString kPregunta = QStringLiteral("¿Desea salir sin guardar las opciones?");
+
+class Robustez : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TSuitePrueba &suite = TSuitePrueba::Preparar();
+        fConfiguracion = suite.NuevaCarpetaUsuario();
+        fSqlite.CrearTablaSesiones();
+        suite.EscribirAlias("[Demo]\n" + fSqlite.LineasAlias().toUtf8());
+        fRegistro = fCarpeta.filePath(QStringLiteral("registro.txt"));
+        qputenv("ARVELO_REGISTRO_MODULO", QFile::encodeName(fRegistro));
+        QDir::setCurrent(fCarpeta.path());
+    }
+    void TearDown() override { qunsetenv("ARVELO_REGISTRO_MODULO"); }
+
+    QStringList Llamadas() const
+    {
+        QStringList nombres;
+        for (const QString &linea : QString::fromUtf8(LeerArchivo(fRegistro)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            nombres.append(linea.section(QLatin1Char('\t'), 0, 0));
+        return nombres;
+    }
+
+    static QStringList Pulsar(TFrmArvelo &ventana)
+    {
+        return CapturarMensajes([&] { QTest::mouseClick(ventana.BtnEjecutar, Qt::LeftButton); });
+    }
+
+    QTemporaryDir fCarpeta;
+    TBaseSqlite fSqlite;
+    QString fConfiguracion;
+    QString fRegistro;
+};
+
+// ---- A module that hands back one of the launcher's own windows ----
+
+class VentanaDelLanzador : public Robustez, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(VentanaDelLanzador, NiSeHospedaNiSeDestruyeYSigue)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNREBELDE", " ", "Demo", " ", " ", " ", " ", GetParam()});
+    TFrmArvelo &v = *abierta.Ventana;
+    ASSERT_TRUE(abierta.Mensajes.isEmpty()) << abierta.Mensajes.join('|').toStdString();
+    EXPECT_EQ(Pulsar(v), QStringList());
+    EXPECT_NE(v.HdlModulo, nullptr) << "the run went on";
+    EXPECT_TRUE(v.PnlOpts->isHidden());
+    EXPECT_EQ(v.HdlFrmModulo, 0u);
+    EXPECT_EQ(v.FFrmHandle, 0u) << "nothing of it is measured or destroyed";
+    for (QObject *hijo : v.SbxFrmQMOD->Contenido()->children()) {
+        const auto *control = qobject_cast<QWidget *>(hijo);
+        EXPECT_FALSE(control && EsVentanaHospedada(control));
+    }
+    EXPECT_TRUE(v.isAncestorOf(v.PnlClient) && v.isWindow());
+    const uint32_t aplicacion = v.IdVentanaAplicacion();
+
+    bool cerrada = false;
+    EXPECT_TRUE(CapturarMensajes([&] { cerrada = v.close(); }).isEmpty());
+    EXPECT_TRUE(cerrada);
+    EXPECT_EQ(v.HdlModulo, nullptr);
+    EXPECT_EQ(Llamadas().last(), "VlmUnLoadDll");
+    ASSERT_TRUE(v.FVentanaAplicacion);
+    EXPECT_EQ(QWidget::find(aplicacion), v.FVentanaAplicacion.get()) << "the application window outlives the module";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, VentanaDelLanzador,
+                         ::testing::Values("principal", "descendiente", "antecesor", "aplicacion"),
+                         [](const auto &caso) { return std::string(caso.param); });
+
+// ---- A module that throws what is no standard exception ----
+
+struct CasoLanzamiento
+{
+    const char *conducta;
+    QStringList mensajesEjecutar;
+    bool cargadoTrasEjecutar;
+};
+
+void PrintTo(const CasoLanzamiento &caso, std::ostream *salida) { *salida << caso.conducta; }
+
+class ModuloQueLanza : public Robustez, public ::testing::WithParamInterface<CasoLanzamiento>
+{
+};
+
+TEST_P(ModuloQueLanza, LoTrataComoUnErrorMasYCierra)
+{
+    const CasoLanzamiento &caso = GetParam();
+    RVentanaAbierta abierta = AbrirVentana({"XGNREBELDE", " ", "Demo", " ", " ", " ", " ", caso.conducta});
+    TFrmArvelo &v = *abierta.Ventana;
+    EXPECT_EQ(Pulsar(v), caso.mensajesEjecutar);
+    EXPECT_EQ(v.HdlModulo != nullptr, caso.cargadoTrasEjecutar);
+    EXPECT_TRUE(v.BtnEjecutar->isEnabled());
+
+    bool cerrada = false;
+    EXPECT_TRUE(CapturarMensajes([&] { cerrada = v.close(); }).isEmpty());
+    EXPECT_TRUE(cerrada);
+    EXPECT_EQ(v.HdlModulo, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ModuloQueLanza,
+    ::testing::Values(CasoLanzamiento{"lanzar-carga", {"Error desconocido en VlmLoadDll del módulo."}, false},
+                      CasoLanzamiento{"lanzar-tamano", {"Error desconocido en CambiarTamano del módulo."}, false},
+                      CasoLanzamiento{"lanzar-descarga", {}, true}),
+    [](const auto &caso) {
+        std::string nombre = caso.param.conducta;
+        std::replace(nombre.begin(), nombre.end(), '-', '_');
+        return nombre;
+    });
+
+// ---- A close whose save keeps failing ----
+
+// Closes the window, answering the question with the given button and every other message with
+// OK; gives the texts shown, and for the question also which button was its default.
+QStringList CerrarRespondiendo(TFrmArvelo &ventana, QMessageBox::StandardButton respuesta, bool &cerrada,
+                               QMessageBox::StandardButton &porDefecto)
+{
+    QStringList textos;
+    QTimer vigilante;
+    vigilante.setInterval(20);
+    QObject::connect(&vigilante, &QTimer::timeout, [&] {
+        auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!caja)
+            return;
+        textos.append(caja->text());
+        if (caja->text() != kPregunta) {
+            caja->done(QMessageBox::Ok);
+            return;
+        }
+        porDefecto = caja->standardButton(caja->defaultButton());
+        caja->button(respuesta)->click();
+    });
+    vigilante.start();
+    cerrada = ventana.close();
+    return textos;
+}
+
+TEST_F(Robustez, ConElGuardadoFallandoPreguntaSiSalirSinGuardar)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo", "srv-1"});
+    TFrmArvelo &v = *abierta.Ventana;
+    ASSERT_EQ(Pulsar(v), QStringList());
+    ASSERT_NE(v.HdlModulo, nullptr);
+    ASSERT_TRUE(QFile::remove(fConfiguracion));
+    ASSERT_TRUE(QDir().mkdir(fConfiguracion));
+    const QString error = QStringLiteral("No se puede crear el archivo \"%1\".").arg(fConfiguracion);
+
+    bool cerrada = true;
+    QMessageBox::StandardButton porDefecto = QMessageBox::NoButton;
+    QStringList mensajes = CerrarRespondiendo(v, QMessageBox::No, cerrada, porDefecto);
+    ASSERT_EQ(mensajes.size(), 2) << mensajes.join('|').toStdString();
+    EXPECT_TRUE(mensajes[0].startsWith(error)) << mensajes[0].toStdString();
+    EXPECT_EQ(mensajes[1], kPregunta);
+    EXPECT_EQ(porDefecto, QMessageBox::No);
+    EXPECT_FALSE(cerrada);
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_NE(v.HdlModulo, nullptr) << "nothing else of the close ran";
+    EXPECT_EQ(Llamadas().filter("VlmUnLoadDll"), QStringList());
+
+    mensajes = CerrarRespondiendo(v, QMessageBox::Yes, cerrada, porDefecto);
+    ASSERT_EQ(mensajes.size(), 2) << mensajes.join('|').toStdString();
+    EXPECT_TRUE(mensajes[0].startsWith(error));
+    EXPECT_EQ(mensajes[1], kPregunta);
+    EXPECT_TRUE(cerrada);
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(v.HdlModulo, nullptr) << "the module is unloaded as at any close";
+    EXPECT_EQ(Llamadas().last(), "VlmUnLoadDll");
+    EXPECT_TRUE(QFileInfo(fConfiguracion).isDir()) << "nothing was saved";
+}
+} // namespace

@@ -1,0 +1,81 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "comun/Entorno.h"
+#include "comun/SuitePrueba.h"
+#include "launcher/TFrmArvelo.h"
+
+namespace {
+QStringList Elementos(const QComboBox *caja)
+{
+    QStringList elementos;
+    for (int i = 0; i < caja->count(); ++i)
+        elementos.append(caja->itemText(i));
+    return elementos;
+}
+
+class Programa : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TSuitePrueba::Preparar().EscribirAlias("[Velkor7]\nDriverID=SQLITE\nDataBase=/no/existe.db\n");
+        EscribirArchivo(TSuitePrueba::Preparar().NuevaCarpetaUsuario(),
+                        "<prueba_modules_ventana><QMOD_XGNNUEVOS><PADI Name=\"PADI\">param-guardado</PADI>"
+                        "</QMOD_XGNNUEVOS></prueba_modules_ventana>\n");
+        fAbierta = AbrirVentana({"XGNPRUEBA"});
+        ASSERT_TRUE(fAbierta.Mensajes.isEmpty()) << fAbierta.Mensajes.join(" / ").toStdString();
+    }
+
+    TFrmArvelo &Ventana() { return *fAbierta.Ventana; }
+
+    RVentanaAbierta fAbierta;
+};
+
+TEST_F(Programa, AceptarUnProgramaLeeSusParametrosYLoSubeALaLista)
+{
+    Ventana().SeleccionarPrograma("XGNNUEVOS");
+    EXPECT_EQ(Ventana().windowTitle(), "Ejecutar QMOD - [XGNNUEVOS]");
+    EXPECT_EQ(Ventana().FIniKeyQMOD, "QMOD_XGNNUEVOS");
+    EXPECT_EQ(Ventana().EdtParAdic->text(), "param-guardado");
+    EXPECT_EQ(*Ventana().FMRUQmod, QStringList({"XGNNUEVOS.qmod", "XGNPRUEBA.qmod"}));
+    EXPECT_EQ(Elementos(Ventana().cbxQMOD), *Ventana().FMRUQmod);
+    EXPECT_EQ(Ventana().cbxQMOD->currentText(), "XGNNUEVOS.qmod");
+}
+
+TEST_F(Programa, UnNombreBaseDeSieteCaracteresSeIgnora)
+{
+    Ventana().EdtParAdic->setText("escrito");
+    Ventana().SeleccionarPrograma("XGNNUEV");
+    EXPECT_EQ(Ventana().windowTitle(), "Ejecutar QMOD - [XGNPRUEBA]");
+    EXPECT_EQ(Ventana().FIniKeyQMOD, "QMOD_XGNPRUEBA");
+    EXPECT_EQ(Ventana().EdtParAdic->text(), "escrito");
+    EXPECT_EQ(*Ventana().FMRUQmod, QStringList({"XGNPRUEBA.qmod"}));
+    EXPECT_EQ(Ventana().cbxQMOD->currentText(), "XGNPRUEBA.qmod");
+}
+
+TEST_F(Programa, UnProgramaListadoEnOtraLetraSubeSinAnadirse)
+{
+    *Ventana().FMRUQmod = {"XGNPRUEBA.qmod", "xnoprueba.qmod"};
+    Ventana().SeleccionarPrograma("XNOPRUEBA.QMOD");
+    EXPECT_EQ(*Ventana().FMRUQmod, QStringList({"xnoprueba.qmod", "XGNPRUEBA.qmod"}));
+    EXPECT_EQ(Elementos(Ventana().cbxQMOD), *Ventana().FMRUQmod);
+    EXPECT_EQ(Ventana().cbxQMOD->currentIndex(), 0);
+}
+
+TEST_F(Programa, AlSalirDeLaCajaSeAnadeQmodYSePoneElTitulo)
+{
+    const std::tuple<QString, QString, QString> casos[] = {
+        {"XGNNUEV", "XGNNUEV.qmod", "Ejecutar QMOD - [XGNNUEV]"},
+        {"/x.QMOD/XNOPRUEBA", "/x.QMOD/XNOPRUEBA", "Ejecutar QMOD - [XNOPRUEBA]"},
+        {"   ", "   ", "Ejecutar QMOD"},
+    };
+    for (const auto &[texto, normalizado, titulo] : casos) {
+        Ventana().cbxQMOD->setEditText(texto);
+        Ventana().EdtQMODExit(Ventana().cbxQMOD);
+        EXPECT_EQ(Ventana().cbxQMOD->currentText(), normalizado);
+        EXPECT_EQ(Ventana().windowTitle(), titulo);
+    }
+}
+} // namespace

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "comun/Entorno.h"
+#include "comun/ImprimirQt.h"
+#include "comun/SuitePrueba.h"
+#include "launcher/TBarraEstado.h"
+#include "launcher/TComboAlias.h"
+#include "launcher/TFrmArvelo.h"
+#include "settings/Instalacion.h"
+#include "startup/InfoArchivo.h"
+
+namespace {
+class TEntornoArranque : public ::testing::Environment
+{
+public:
+    void SetUp() override { TSuitePrueba::Preparar(); }
+};
+const auto *const kEntorno = ::testing::AddGlobalTestEnvironment(new TEntornoArranque);
+
+const QByteArray kAliasDePrueba = "[Velkor7]\nDriverID=SQLITE\nDataBase=/no/existe.db\n"
+                                  "[Pruebas]\nDriverID=PG\nServer=localhost\nDataBase=velkor\n";
+
+class Arranque : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TSuitePrueba::Preparar().EscribirAlias(kAliasDePrueba);
+        fConfiguracion = TSuitePrueba::Preparar().NuevaCarpetaUsuario();
+    }
+
+    void EscribirConfiguracion(const QByteArray &xml) { EscribirArchivo(fConfiguracion, xml); }
+
+    QString fConfiguracion;
+};
+
+struct REstadoVentana
+{
+    QString Programa, Protocolo, Alias, Servidor, Usuario, Password;
+    int Empresa;
+    QString Permisos, ParAdic;
+    bool MostrarEnVentana;
+    QString Titulo;
+};
+
+REstadoVentana Estado(const TFrmArvelo &v)
+{
+    return {v.cbxQMOD->currentText(), v.cbxProtocolo->currentText(), v.CbxAlias->currentText(),
+            v.EdtServidor->text(),    v.EdtUsuario->text(),          v.EdtPassword->text(),
+            v.EdtCodEmpr->value(),    v.SbMain->Texto(3),            v.EdtParAdic->text(),
+            v.MniShowFrmEmb->isChecked(), v.windowTitle()};
+}
+
+void EsperarEstado(const REstadoVentana &real, const REstadoVentana &esperado)
+{
+    EXPECT_EQ(real.Programa, esperado.Programa);
+    EXPECT_EQ(real.Protocolo, esperado.Protocolo);
+    EXPECT_EQ(real.Alias, esperado.Alias);
+    EXPECT_EQ(real.Servidor, esperado.Servidor);
+    EXPECT_EQ(real.Usuario, esperado.Usuario);
+    EXPECT_EQ(real.Password, esperado.Password);
+    EXPECT_EQ(real.Empresa, esperado.Empresa);
+    EXPECT_EQ(real.Permisos, esperado.Permisos);
+    EXPECT_EQ(real.ParAdic, esperado.ParAdic);
+    EXPECT_EQ(real.MostrarEnVentana, esperado.MostrarEnVentana);
+    EXPECT_EQ(real.Titulo, esperado.Titulo);
+}
+
+const REstadoVentana kPorDefecto{"",          "DCOM",       "Velkor7", "localhost", "VEL_DESA", "mirtolanze", 9,
+                                 "DSSSSSSSSS", "",          true,      "Ejecutar QMOD"};
+
+const QByteArray kConfiguracionGuardada = R"(<prueba_startup_ventana>
+  <INIC>
+    <QMOD Name="QMOD">XGNGUARDA.qmod</QMOD>
+    <PROT Name="PROT">TCP</PROT>
+    <ALIA Name="ALIA">Pruebas</ALIA>
+    <SERV Name="SERV">servidor-guardado</SERV>
+    <SAPP Name="SAPP">False</SAPP>
+    <SEEK Name="SEEK">/opt/buscador</SEEK>
+  </INIC>
+  <QMOD_XGNGUARDA>
+    <PADI Name="PADI">adicional-guardado</PADI>
+  </QMOD_XGNGUARDA>
+  <ALIA_Pruebas>
+    <USUA Name="USUA">GUARDADO</USUA>
+    <CIFR Name="CIFR">False</CIFR>
+    <PASS Name="PASS">clave-en-claro</PASS>
+    <EMPR Name="EMPR">12</EMPR>
+    <CCAC Name="CCAC">True</CCAC>
+  </ALIA_Pruebas>
+</prueba_startup_ventana>
+)";
+} // namespace
+
+TEST_F(Arranque, SinParametrosNiConfiguracionTomaLosValoresPorDefecto)
+{
+    RVentanaAbierta abierta = AbrirVentana({});
+    EXPECT_TRUE(abierta.Mensajes.isEmpty()) << abierta.Mensajes.join(" | ").toStdString();
+    EsperarEstado(Estado(*abierta.Ventana), kPorDefecto);
+    EXPECT_TRUE(abierta.Ventana->FPathBuscador.isEmpty());
+    EXPECT_FALSE(abierta.Ventana->MniCryptPassConn->isChecked());
+}
+
+TEST_F(Arranque, LaConfiguracionGuardadaPrecedeALosValoresPorDefecto)
+{
+    EscribirConfiguracion(kConfiguracionGuardada);
+    RVentanaAbierta abierta = AbrirVentana({});
+    EsperarEstado(Estado(*abierta.Ventana),
+                  {"XGNGUARDA.qmod", "TCP", "Pruebas", "servidor-guardado", "GUARDADO", "clave-en-claro", 12,
+                   "DSSSSSSSSS", "adicional-guardado", false, "Ejecutar QMOD - [XGNGUARDA]"});
+    EXPECT_EQ(abierta.Ventana->FPathBuscador, "/opt/buscador");
+    EXPECT_TRUE(abierta.Ventana->MniCryptPassConn->isChecked());
+}
+
+TEST_F(Arranque, LosParametrosPrecedenALaConfiguracion)
+{
+    EscribirConfiguracion(kConfiguracionGuardada);
+    RVentanaAbierta abierta =
+        AbrirVentana({"XGNPARAMETRO", "dcom", "Velkor7", "srv-param", "USUPARAM", "clave-param", "0009ASNSNNSSSS",
+                      "adicional-param"});
+    EsperarEstado(Estado(*abierta.Ventana),
+                  {"XGNPARAMETRO.qmod", "DCOM", "Velkor7", "srv-param", "USUPARAM", "clave-param", 9, "ASNSNNSSSS",
+                   "adicional-param", false, "Ejecutar QMOD - [XGNPARAMETRO]"});
+    EXPECT_EQ(abierta.Mensajes, QStringList());
+}
+
+TEST_F(Arranque, LosParametrosEnBlancoSeSaltanYLosDemasConservanSuPosicion)
+{
+    EscribirConfiguracion(kConfiguracionGuardada);
+    RVentanaAbierta abierta = AbrirVentana({" ", " ", " ", " ", "SOLOUSUARIO"});
+    REstadoVentana esperado{"XGNGUARDA.qmod", "TCP", "Pruebas", "servidor-guardado", "SOLOUSUARIO", "clave-en-claro", 12,
+                            "DSSSSSSSSS", "adicional-guardado", false, "Ejecutar QMOD - [XGNGUARDA]"};
+    EsperarEstado(Estado(*abierta.Ventana), esperado);
+}
+
+struct CasoProtocolo
+{
+    QStringList parametros;
+    QByteArray prot; // stored INIC/PROT, empty for none
+    QString seleccionado;
+    QStringList mensajes;
+};
+
+class Protocolo : public Arranque, public ::testing::WithParamInterface<CasoProtocolo>
+{
+};
+
+TEST_P(Protocolo, DelParametroOLaConfiguracionYLoDesconocidoAvisa)
+{
+    const CasoProtocolo caso = GetParam();
+    if (!caso.prot.isNull())
+        EscribirConfiguracion("<prueba_startup_ventana><INIC><PROT Name=\"PROT\">" + caso.prot +
+                              "</PROT></INIC></prueba_startup_ventana>");
+    RVentanaAbierta abierta = AbrirVentana(caso.parametros);
+    EXPECT_EQ(abierta.Ventana->cbxProtocolo->currentText(), caso.seleccionado);
+    EXPECT_EQ(abierta.Mensajes, caso.mensajes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Protocolo,
+    ::testing::Values(CasoProtocolo{{" ", "tcp"}, QByteArray(), "TCP", {}},
+                      CasoProtocolo{{" ", "IPX"}, QByteArray(), "DCOM", {"Protocolo 'IPX' no soportado. Se usará DCOM"}},
+                      CasoProtocolo{{" ", "O'Hara"}, QByteArray(), "DCOM",
+                                    {"Protocolo 'O''Hara' no soportado. Se usará DCOM"}},
+                      CasoProtocolo{{}, QByteArray(""), "DCOM", {"Protocolo '' no soportado. Se usará DCOM"}}),
+    // named by the protocol given, as a parameter or else as stored
+    [](const auto &info) { return NombreDeCaso(info.param.parametros.value(1, QString::fromUtf8(info.param.prot))); });
+
+TEST_F(Arranque, EmpresaDemasiadoGrandeDaUnoYPermisosRechazadosCortanElArranque)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", " ", " ", " ", " ", "99999999999DSSSSSSSSS", "adic"});
+    EXPECT_EQ(abierta.Ventana->EdtCodEmpr->value(), 1);
+    EXPECT_EQ(abierta.Mensajes,
+              QStringList{"Error al establecer los permisos. Error: Tipo de usuario no válido."});
+    // the steps after the permissions did not run
+    EXPECT_NE(abierta.Ventana->EdtParAdic->text(), "adic");
+    EXPECT_EQ(abierta.Ventana->SbMain->Texto(3), "DSSSSSSSSS");
+}
+
+TEST_F(Arranque, LaEmpresaSeLeeAunqueLosPermisosDeDetrasSeRechacen)
+{
+    // "ACSSNNSSSS" has a user type where a yes/no permission goes: refused whole, nothing stored.
+    RVentanaAbierta abierta = AbrirVentana({" ", " ", " ", " ", " ", " ", "0009ACSSNNSSSS"});
+    EXPECT_EQ(abierta.Ventana->EdtCodEmpr->value(), 9);
+    EXPECT_EQ(abierta.Mensajes, QStringList{"Error al establecer los permisos. Error: Tipo de permiso no válido."});
+    EXPECT_EQ(abierta.Ventana->fPermEjec, RPermEjec{});
+}
+
+TEST_F(Arranque, UnaEmpresaSinPermisosDetrasSeRechaza)
+{
+    RVentanaAbierta abierta = AbrirVentana({" ", " ", " ", " ", " ", " ", "5"});
+    EXPECT_EQ(abierta.Ventana->EdtCodEmpr->value(), 5);
+    EXPECT_EQ(abierta.Mensajes,
+              QStringList{"Error al establecer los permisos. Error: La cadena debe contener 10 caracteres."});
+}
+
+TEST_F(Arranque, LosProgramasRecientesSeCarganAunqueNoHayaPrograma)
+{
+    EscribirConfiguracion(R"(<prueba_startup_ventana>
+  <MRUQMOD>
+    <K Name="0">XGNUNOUNO.qmod</K>
+    <K Name="3">XGNTRESTRES.qmod</K>
+    <K Name="1">XGNUNOUNO.qmod</K>
+  </MRUQMOD>
+</prueba_startup_ventana>)");
+    RVentanaAbierta abierta = AbrirVentana({});
+    EXPECT_EQ(*abierta.Ventana->FMRUQmod, (QStringList{"XGNUNOUNO.qmod", "XGNTRESTRES.qmod", "XGNUNOUNO.qmod"}));
+    EXPECT_EQ(abierta.Ventana->cbxQMOD->count(), 3);
+    EXPECT_EQ(abierta.Ventana->cbxQMOD->currentText(), "");
+}
+
+TEST_F(Arranque, LaBarraMuestraElProcesoYElNombreDelLanzador)
+{
+    RVentanaAbierta abierta = AbrirVentana({});
+    EXPECT_EQ(abierta.Ventana->SbMain->Texto(1), QString::number(QCoreApplication::applicationPid()));
+    const QString ejecutable = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(abierta.Ventana->SbMain->Texto(4),
+              QStringLiteral("prueba_startup_ventana - %1 - %2").arg(VersionArchivo(ejecutable), FechaArchivo(ejecutable)));
+}
+
+TEST(VersionLanzador, ElEjecutableLlevaLaVersionDelProyecto)
+{
+    EXPECT_EQ(VersionArchivo(CarpetaBinarios() + QStringLiteral("/Arvelo")), "1.0.0.0");
+}
+
+TEST_F(Arranque, ElFocoEmpiezaEnLaCajaDelPrograma)
+{
+    RVentanaAbierta abierta = AbrirVentana({});
+    TFrmArvelo &v = *abierta.Ventana;
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    QWidget *enfocado = QApplication::focusWidget();
+    ASSERT_TRUE(enfocado);
+    EXPECT_TRUE(enfocado == v.cbxQMOD || v.cbxQMOD->isAncestorOf(enfocado)) << enfocado->objectName().toStdString();
+}
+
+// Another user may put a pipe or a device where the launcher looks for its files: the start-up
+// goes on as with files that cannot be read.
+TEST_F(Arranque, TuberiasYDispositivosEnLugarDeLosArchivosNoDetienenElArranque)
+{
+    const QString base = QFileInfo(fConfiguracion).completeBaseName();
+    const QString compartido = Instalacion().CarpetaCompartida + base + QStringLiteral(".ini");
+    const QString delUsuario = QFileInfo(fConfiguracion).path() + QLatin1Char('/') + base + QStringLiteral(".ini");
+    const QString alias = TSuitePrueba::Preparar().ArchivoAlias();
+    // A pipe left behind would block the next test's writing of the alias file.
+    const auto limpieza = qScopeGuard([&] {
+        QFile::remove(alias);
+        QFile::remove(compartido);
+    });
+    CrearFifo(fConfiguracion);
+    QDir().mkpath(Instalacion().CarpetaCompartida);
+    QFile::remove(compartido);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), compartido));
+    CrearFifo(delUsuario);
+    QFile::remove(alias);
+    CrearFifo(alias);
+
+    RVentanaAbierta abierta = AbrirVentana({});
+
+    EXPECT_EQ(abierta.Mensajes, QStringList{QStringLiteral("Error al cargar la información de conexiones.\n\r"
+                                                           "No se hallaron alias de conexión.\n\r"
+                                                           "Verifique su configuración.")});
+    EsperarEstado(Estado(*abierta.Ventana), kPorDefecto);
+    EXPECT_TRUE(QFileInfo(compartido).isSymLink() && QFileInfo(delUsuario).exists()) << "no candidate was moved";
+}

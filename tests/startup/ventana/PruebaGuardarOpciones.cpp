@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "comun/Entorno.h"
+#include "comun/SuitePrueba.h"
+#include "launcher/TFrmArvelo.h"
+#include "settings/TKXmlIniFile.h"
+
+namespace {
+class TEntornoGuardar : public ::testing::Environment
+{
+public:
+    void SetUp() override { TSuitePrueba::Preparar(); }
+};
+const auto *const kEntorno = ::testing::AddGlobalTestEnvironment(new TEntornoGuardar);
+
+class GuardarOpciones : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TSuitePrueba::Preparar().EscribirAlias("[Velkor7]\nDriverID=SQLITE\nDataBase=/no/existe.db\n");
+        fConfiguracion = TSuitePrueba::Preparar().NuevaCarpetaUsuario();
+    }
+
+    QStringList Secciones() const
+    {
+        QStringList secciones;
+        const QString texto = QString::fromUtf8(LeerArchivo(fConfiguracion));
+        for (const QString &linea : texto.split(QLatin1Char('\n')))
+            if (linea.startsWith(QLatin1String("  <")) && !linea.startsWith(QLatin1String("   ")) &&
+                !linea.startsWith(QLatin1String("  </")))
+                secciones.append(linea.mid(3).section(QLatin1Char('>'), 0, 0).section(QLatin1Char(' '), 0, 0));
+        return secciones;
+    }
+
+    QString fConfiguracion;
+};
+} // namespace
+
+TEST_F(GuardarOpciones, UnPrimerArranqueEscribeElArchivoExacto)
+{
+    RVentanaAbierta abierta =
+        AbrirVentana({"XGNGUARDAR", "TCP", "Velkor7", "srv", "USR", "hola", "7DSSSSSSSSS", "p=1 & <b>"});
+    abierta.Ventana->GuardarOpciones();
+    EXPECT_EQ(QString::fromUtf8(LeerArchivo(fConfiguracion)).toStdString(),
+              R"(<prueba_startup_ventana>
+  <INIC>
+    <QMOD Name="QMOD">XGNGUARDAR.qmod</QMOD>
+    <PROT Name="PROT">TCP</PROT>
+    <ALIA Name="ALIA">Velkor7</ALIA>
+    <SERV Name="SERV">srv</SERV>
+    <SAPP Name="SAPP">True</SAPP>
+    <SEEK Name="SEEK"></SEEK>
+  </INIC>
+  <QMOD_XGNGUARDAR>
+    <PADI Name="PADI">p=1 &amp; &lt;b&gt;</PADI>
+  </QMOD_XGNGUARDAR>
+  <MRUQMOD>
+    <_x0030_ Name="0">XGNGUARDAR.qmod</_x0030_>
+  </MRUQMOD>
+  <ALIA_Velkor7>
+    <USUA Name="USUA">USR</USUA>
+    <CIFR Name="CIFR">True</CIFR>
+    <PASS Name="PASS">dH4gEr9f11BQswNzugEZ0w==</PASS>
+    <EMPR Name="EMPR">7</EMPR>
+    <CCAC Name="CCAC">False</CCAC>
+  </ALIA_Velkor7>
+</prueba_startup_ventana>
+)");
+}
+
+TEST_F(GuardarOpciones, SinProgramaAceptadoNoHaySeccionDePrograma)
+{
+    RVentanaAbierta abierta = AbrirVentana({"CORTO", " ", "Velkor7"});
+    abierta.Ventana->GuardarOpciones();
+    EXPECT_EQ(Secciones(), (QStringList{"INIC", "ALIA_Velkor7"}));
+}
+
+TEST_F(GuardarOpciones, LaListaRecienteVaDetrasDeLasSeccionesQueYaHabia)
+{
+    EscribirArchivo(fConfiguracion, R"(<prueba_startup_ventana>
+  <INIC><QMOD Name="QMOD">XGNANTERIOR.qmod</QMOD></INIC>
+  <MRUQMOD><K Name="0">XGNANTERIOR.qmod</K></MRUQMOD>
+  <QMOD_XGNANTERIOR><PADI Name="PADI">a</PADI></QMOD_XGNANTERIOR>
+  <ALIA_Velkor7><USUA Name="USUA">U</USUA></ALIA_Velkor7>
+</prueba_startup_ventana>)");
+    RVentanaAbierta abierta = AbrirVentana({"XGNNUEVO", " ", "Velkor7"});
+    abierta.Ventana->GuardarOpciones();
+    EXPECT_EQ(Secciones(), (QStringList{"INIC", "QMOD_XGNANTERIOR", "ALIA_Velkor7", "QMOD_XGNNUEVO", "MRUQMOD"}));
+    TKXmlIniFile leido(fConfiguracion);
+    QStringList claves;
+    leido.ReadSection("MRUQMOD", claves);
+    EXPECT_EQ(claves, (QStringList{"0", "1"}));
+    EXPECT_EQ(leido.ReadString("MRUQMOD", "1", ""), "XGNANTERIOR.qmod");
+}
+
+TEST_F(GuardarOpciones, EntradasBlancasOVaciasNoSeGuardanYLasClavesTienenHuecos)
+{
+    RVentanaAbierta abierta = AbrirVentana({" ", " ", "Velkor7"});
+    TFrmArvelo &v = *abierta.Ventana;
+    *v.FMRUQmod = QStringList{"XGNPRIMERO.qmod", "  ", " .qmod ", "XGNTERCERO.qmod"};
+    v.GuardarOpciones();
+    TKXmlIniFile leido(fConfiguracion);
+    QStringList claves;
+    leido.ReadSection("MRUQMOD", claves);
+    EXPECT_EQ(claves, (QStringList{"0", "3"}));
+
+    RVentanaAbierta otra = AbrirVentana({});
+    EXPECT_EQ(*otra.Ventana->FMRUQmod, (QStringList{"XGNPRIMERO.qmod", "XGNTERCERO.qmod"}));
+}
+
+TEST_F(GuardarOpciones, CuarentaEntradasSeGuardanIgualesSiNoSeAceptaPrograma)
+{
+    QByteArray entradas;
+    for (int i = 0; i < 40; ++i)
+        entradas += "<K Name=\"" + QByteArray::number(i) + "\">XGNPROG" + QByteArray::number(i).rightJustified(2, '0') +
+                    ".qmod</K>";
+    EscribirArchivo(fConfiguracion, "<prueba_startup_ventana><MRUQMOD>" + entradas + "</MRUQMOD></prueba_startup_ventana>");
+    RVentanaAbierta abierta = AbrirVentana({"CORTO"});
+    abierta.Ventana->GuardarOpciones();
+    TKXmlIniFile leido(fConfiguracion);
+    QStringList claves;
+    leido.ReadSection("MRUQMOD", claves);
+    ASSERT_EQ(claves.size(), 40);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(claves[i], QString::number(i));
+        EXPECT_EQ(leido.ReadString("MRUQMOD", claves[i], ""),
+                  QStringLiteral("XGNPROG%1.qmod").arg(i, 2, 10, QLatin1Char('0')));
+    }
+}
+
+TEST_F(GuardarOpciones, UnaListaVaciaNoDejaSeccion)
+{
+    RVentanaAbierta abierta = AbrirVentana({" ", " ", "Velkor7"});
+    abierta.Ventana->GuardarOpciones();
+    EXPECT_FALSE(Secciones().contains("MRUQMOD"));
+}
