@@ -114,6 +114,11 @@ QString TBasePostgres::LineasAlias() const
     return QStringLiteral("DriverID=PG\nServer=%1\nDatabase=%2\n").arg(Servidor(), fNombre);
 }
 
+QString TBasePostgres::LineasAliasOdbc() const
+{
+    return QStringLiteral("DriverID=MSSQL\nServer=%1\nDatabase=%2\n").arg(Servidor(), fNombre);
+}
+
 QSqlDatabase TBasePostgres::Directa() { return QSqlDatabase::database(fConexion, false); }
 
 void TBasePostgres::CrearTablaSesiones()
@@ -159,4 +164,18 @@ void TBaseSqlite::CrearTablaSesiones()
 {
     for (const QString &sentencia : SentenciasArchivo(QStringLiteral("op_sesio_sqlite.sql")))
         EjecutarSql(Directa(), sentencia);
+}
+
+RBaseMotor BaseDelMotor(const QString &motor)
+{
+    if (motor == QLatin1String("SQLITE")) {
+        auto base = std::make_unique<TBaseSqlite>();
+        const QString lineas = base->LineasAlias();
+        return {std::move(base), lineas};
+    }
+    if (!HayServidorPostgres())
+        return {};
+    auto base = std::make_unique<TBasePostgres>();
+    const QString lineas = motor == QLatin1String("PG") ? base->LineasAlias() : base->LineasAliasOdbc();
+    return {std::move(base), lineas};
 }

@@ -52,6 +52,8 @@ public:
     void CrearTablaSesiones() override;
     void CrearUsuario(const QString &usuario, const QString &password) override;
 
+    // The same database as an MSSQL alias, reached through psqlODBC.
+    QString LineasAliasOdbc() const;
     QString Servidor() const;
     const QString &Nombre() const { return fNombre; }
 
@@ -82,3 +84,12 @@ private:
 QSqlDatabase ConexionAdministrador(const QString &nombreConexion, const QString &baseDatos);
 
 bool HayServidorPostgres();
+
+// The database of a case that names its engine "PG", "ODBC" (the test server as an MSSQL alias) or
+// "SQLITE", and the alias lines that reach it; no database without a test server.
+struct RBaseMotor
+{
+    std::unique_ptr<TBasePrueba> Base;
+    QString Lineas;
+};
+RBaseMotor BaseDelMotor(const QString &motor);

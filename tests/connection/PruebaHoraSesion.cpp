@@ -59,20 +59,15 @@ class HoraSesion : public ::testing::TestWithParam<std::tuple<const char *, RZon
 protected:
     void SetUp() override
     {
-        if (Motor() != QLatin1String("SQLITE")) {
-            if (!HayServidorPostgres())
-                GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
-            auto base = std::make_unique<TBasePostgres>();
-            // The server keeps its own zone, whatever the desk's.
-            EjecutarSql(base->Directa(), QStringLiteral("ALTER DATABASE %1 SET TimeZone = 'UTC'").arg(base->Nombre()));
-            fLineas = Motor() == QLatin1String("PG")
-                          ? base->LineasAlias()
-                          : QStringLiteral("DriverID=MSSQL\nServer=%1\nDatabase=%2\n").arg(base->Servidor(), base->Nombre());
-            fBase = std::move(base);
-        } else {
-            fBase = std::make_unique<TBaseSqlite>();
-            fLineas = fBase->LineasAlias();
-        }
+        RBaseMotor base = BaseDelMotor(Motor());
+        if (!base.Base)
+            GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
+        fBase = std::move(base.Base);
+        fLineas = base.Lineas;
+        // The server keeps its own zone, whatever the desk's.
+        if (auto *postgres = dynamic_cast<TBasePostgres *>(fBase.get()))
+            EjecutarSql(postgres->Directa(),
+                        QStringLiteral("ALTER DATABASE %1 SET TimeZone = 'UTC'").arg(postgres->Nombre()));
         fDatabase.DriverOdbcMssql = DriverOdbcPrueba();
         fQuery = CrearQryOpSesio(fDatabase);
         fBase->CrearTablaSesiones();

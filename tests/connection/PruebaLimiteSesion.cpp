@@ -29,18 +29,11 @@ class LimiteSesion : public ::testing::TestWithParam<const char *>
 protected:
     void SetUp() override
     {
-        if (Motor() == QLatin1String("SQLITE")) {
-            fBase = std::make_unique<TBaseSqlite>();
-            fLineas = fBase->LineasAlias();
-        } else {
-            if (!HayServidorPostgres())
-                GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
-            auto base = std::make_unique<TBasePostgres>();
-            fLineas = Motor() == QLatin1String("PG")
-                          ? base->LineasAlias()
-                          : QStringLiteral("DriverID=MSSQL\nServer=%1\nDatabase=%2\n").arg(base->Servidor(), base->Nombre());
-            fBase = std::move(base);
-        }
+        RBaseMotor base = BaseDelMotor(Motor());
+        if (!base.Base)
+            GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
+        fBase = std::move(base.Base);
+        fLineas = base.Lineas;
         fDatabase.DriverOdbcMssql = DriverOdbcPrueba();
         fDatabase.SegundosConexion = kSegundosLimite;
         fQuery = CrearQryOpSesio(fDatabase);

@@ -27,10 +27,7 @@ protected:
                              QStringLiteral("Arvelo"));
     }
 
-    QString AliasOdbc() const
-    {
-        return QStringLiteral("DriverID=MSSQL\nServer=%1\nDatabase=%2\n").arg(fBase->Servidor(), fBase->Nombre());
-    }
+    QString AliasOdbc() const { return fBase->LineasAliasOdbc(); }
 
     std::unique_ptr<TBasePostgres> fBase;
     SDatabase fDatabase;
@@ -140,8 +137,7 @@ TEST(PostgresOdbc, BaseConPuntoDsnConecta)
         base.CrearTablaSesiones();
         const QString usuario = NombreUnico(QLatin1Char('u'));
         base.CrearUsuario(usuario, QStringLiteral("clave"));
-        const QString ruta = base.EscribirArchivoAlias(
-            QStringLiteral("DriverID=MSSQL\nServer=%1\nDatabase=%2\n").arg(base.Servidor(), base.Nombre()));
+        const QString ruta = base.EscribirArchivoAlias(base.LineasAliasOdbc());
         SDatabase database;
         database.DriverOdbcMssql = DriverOdbcPrueba();
         const auto query = CrearQryOpSesio(database);
