@@ -21,7 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # with libqt6gui6, the SQL drivers, the SVG icon plugin, the Spanish Qt texts and the Tahoma font do not.
 set(CPACK_DEBIAN_ARVELO_PACKAGE_NAME arvelo)
 set(CPACK_DEBIAN_ARVELO_PACKAGE_DEPENDS
-  "velkor-bibliotecas-referencia | velkor-bibliotecas, libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, libqt6svg6, qt6-translations-l10n, fonts-wine")
+  "velkor-bibliotecas-referencia | velkor-bibliotecas, libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, qt6-translations-l10n, fonts-wine")
 set(CPACK_DEBIAN_ARVELO_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 set(CPACK_DEBIAN_ARVELO_PACKAGE_SUGGESTS "arvelo-modulos-demo, tdsodbc")
 set(CPACK_COMPONENT_ARVELO_DESCRIPTION "lanzador de los programas de la suite Velkor

@@ -26,10 +26,13 @@ void CargarTraduccionesQt()
         QCoreApplication::installTranslator(&traductor);
 }
 
-// The theme's icon of the installed desktop entry, else the one built in.
+// The project's icon, drawn at each size beforehand (packaging/iconos/ holds the SVG's renderings).
 void PonerIcono()
 {
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("arvelo"), QIcon(QStringLiteral(":/arvelo/arvelo.svg"))));
+    QIcon icono;
+    for (int tamano : {16, 24, 32, 48, 64})
+        icono.addFile(QStringLiteral(":/arvelo/arvelo-%1.png").arg(tamano), QSize(tamano, tamano));
+    QApplication::setWindowIcon(icono);
 }
 } // namespace
 
