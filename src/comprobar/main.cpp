@@ -73,6 +73,8 @@ int Comprobar(const ROpcionesComprobar &opciones)
 
 int main(int argc, char *argv[])
 {
+    // The password asked for stays in memory while the aliases are tried: no dump may hold it.
+    Plataforma::Actual().DesactivarVolcadosMemoria();
     QCoreApplication aplicacion(argc, argv);
     ROpcionesComprobar opciones;
     try {

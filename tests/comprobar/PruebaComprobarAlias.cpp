@@ -423,8 +423,8 @@ TEST_F(ConectarAlias, SoloElAliasQueConectaTerminaEnCero)
 }
 
 // The silent server holds the client until the installation's limit; meanwhile the process's
-// command line is looked at.
-TEST_F(ConectarAlias, ServidorMudoTerminaAlLimiteYLaClaveNoVaEnLaLineaDeOrdenes)
+// command line and its core dump limit are looked at: the password it holds shows in neither.
+TEST_F(ConectarAlias, ServidorMudoTerminaAlLimiteYLaClaveNoQuedaALaVista)
 {
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("ARVELO_CLAVE"), fClave);
@@ -433,16 +433,32 @@ TEST_F(ConectarAlias, ServidorMudoTerminaAlLimiteYLaClaveNoVaEnLaLineaDeOrdenes)
     proceso.setProcessEnvironment(entorno);
     QElapsedTimer reloj;
     reloj.start();
-    proceso.start(Programa(), Argumentos());
+    // Started with core dumps allowed, as far as the system lets: the program itself turns them off.
+    proceso.start(QStringLiteral("bash"),
+                  QStringList{QStringLiteral("-c"),
+                              QStringLiteral("ulimit -c unlimited 2>/dev/null || ulimit -c \"$(ulimit -H -c)\"; exec \"$@\""),
+                              QStringLiteral("bash"), Programa()} +
+                      Argumentos());
     ASSERT_TRUE(proceso.waitForStarted());
-    const QString lineaOrdenes = QStringLiteral("/proc/%1/cmdline").arg(proceso.processId());
-    QByteArray argumentos;
-    while (proceso.state() == QProcess::Running && argumentos.isEmpty()) {
-        argumentos = LeerArchivo(lineaOrdenes);
-        proceso.waitForFinished(50);
-    }
+    const QString carpetaProceso = QStringLiteral("/proc/%1/").arg(proceso.processId());
+    const QString ejecutable = QFileInfo(Programa()).canonicalFilePath();
+    while (proceso.state() == QProcess::Running &&
+           QFileInfo(carpetaProceso + QStringLiteral("exe")).symLinkTarget() != ejecutable)
+        proceso.waitForFinished(10);
+    const QByteArray argumentos = LeerArchivo(carpetaProceso + QStringLiteral("cmdline"));
     EXPECT_TRUE(argumentos.contains(fUsuario.toUtf8())) << argumentos.toStdString();
     EXPECT_FALSE(argumentos.contains(fClave.toUtf8()));
+    // The program turns them off first thing; until then the limit is the one it was started with.
+    const QRegularExpression volcados(QStringLiteral("^Max core file size +(\\S+) +(\\S+)"),
+                                      QRegularExpression::MultilineOption);
+    QString limiteVolcados;
+    while (proceso.state() == QProcess::Running && limiteVolcados != QLatin1String("0 0")) {
+        const QRegularExpressionMatch volcado =
+            volcados.match(QString::fromLatin1(LeerArchivo(carpetaProceso + QStringLiteral("limits"))));
+        limiteVolcados = volcado.captured(1) + QLatin1Char(' ') + volcado.captured(2);
+        proceso.waitForFinished(10);
+    }
+    EXPECT_EQ(limiteVolcados, QStringLiteral("0 0"));
     const REjecucion ejecucion = Terminar(proceso);
     EXPECT_EQ(ejecucion.Estado, 1);
     SinClave(ejecucion);
