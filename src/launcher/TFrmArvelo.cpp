@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QTimer>
+#include <utility>
 
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
@@ -60,4 +62,13 @@ void TFrmArvelo::resizeEvent(QResizeEvent *evento)
 {
     QWidget::resizeEvent(evento);
     Atender([this] { FormResize(this); });
+}
+
+void TFrmArvelo::paintEvent(QPaintEvent *evento)
+{
+    TDisenoArvelo::paintEvent(evento);
+    // The hidden window a run hands to the module is made once the window is on screen, while the
+    // user still chooses: the press then waits for the database and the module only.
+    if (!std::exchange(fPintada, true))
+        QTimer::singleShot(0, this, [this] { IdVentanaAplicacion(); });
 }

@@ -136,7 +136,8 @@ public:
     void LiberarModulo();
     void DescargarModulo();
     void EliminarVentanasModulo();
-    // The id of the hidden window that stands for the application toward a module.
+    // The id of the hidden window that stands for the application toward a module; made once the
+    // window is first painted, or by the first run that comes before.
     uint32_t IdVentanaAplicacion();
 
     // Runs a handler and shows what it throws, as every event of the window does.
@@ -147,11 +148,13 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
     bool nativeEvent(const QByteArray &tipo, void *mensaje, qintptr *resultado) override;
     void resizeEvent(QResizeEvent *evento) override;
+    void paintEvent(QPaintEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void ConectarEventos();
     bool fMostrada = false;
+    bool fPintada = false;
     // The frame the last sizing allowed for; none before the first one.
     std::optional<QSize> fMarcoAjustado;
 };

@@ -142,6 +142,24 @@ TEST_F(Ejecutar, UnProgramaCorreDeExtremoAExtremoYSeHospedaEnLaVentana)
     EXPECT_EQ(v.HdlModulo, nullptr);
 }
 
+// Made once the window is painted, while the user still chooses, and never shown: the press
+// then hands the module a window that already exists.
+TEST_F(Ejecutar, LaVentanaDeAplicacionEsperaHechaYOcultaAntesDePulsar)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", "DCOM", "Demo"});
+    TFrmArvelo &v = *abierta.Ventana;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.FVentanaAplicacion && v.FVentanaAplicacion->internalWinId() != 0; }))
+        << "the application window was not made while idle";
+    const auto aplicacion = static_cast<uint32_t>(v.FVentanaAplicacion->internalWinId());
+    EXPECT_FALSE(Plataforma::Actual().VentanaMostrada(aplicacion));
+
+    EXPECT_TRUE(Pulsar(v).isEmpty());
+    const QList<QStringList> llamadas = Llamadas();
+    ASSERT_FALSE(llamadas.isEmpty());
+    EXPECT_EQ(llamadas[0][1].toUInt(), aplicacion);
+    EXPECT_FALSE(Plataforma::Actual().VentanaMostrada(aplicacion));
+}
+
 TEST_F(Ejecutar, SinMostrarEnLaVentanaElModuloQuedaAparteYElLanzadorFijo)
 {
     RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo", " ", "USR2"});
