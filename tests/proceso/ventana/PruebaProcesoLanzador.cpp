@@ -357,6 +357,20 @@ TEST_F(ProcesoLanzador, ElPasswordNoQuedaEnLaLineaDeOrdenesYLlegaAlModulo)
     EXPECT_EQ(carga[5], "usr-proceso");
     EXPECT_EQ(carga[6], password);
 }
+// ---- What start-up loads ----
+
+// An image plugin is for a picture of another format, the crypto library for the first password
+// ciphered: a start-up that shows the window maps neither.
+TEST_F(ProcesoLanzador, ArrancarNoCargaPluginsDeImagenNiCriptografia)
+{
+    Lanzar(kParametros);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VentanaPrincipal().isEmpty(); }, kEspera));
+    const QString mapas = Proc("maps");
+    ASSERT_TRUE(mapas.contains(QStringLiteral("libQt6Gui"))) << "the process's map was read";
+    EXPECT_FALSE(mapas.contains(QStringLiteral("/imageformats/")));
+    EXPECT_FALSE(mapas.contains(QStringLiteral("libcrypto")));
+}
+
 // ---- Paths after a run changed the working folder ----
 
 TEST_F(ProcesoLanzador, UnaCarpetaDeDatosRelativaSeTomaDesdeLaCarpetaDeInicio)
