@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -271,6 +274,19 @@ TEST_F(Disposicion, LosTextosDeLaBarraCabenEnSusPaneles)
             EXPECT_GE(derecha, 1);
             EXPECT_LE(std::abs(izquierda - derecha), 1);
         }
+    }
+}
+
+// The icon the application sets comes at each size drawn for it, each with its artwork.
+TEST(IconoAplicacion, TraeCadaTamanoDibujado)
+{
+    const QIcon icono = QApplication::windowIcon();
+    const QList<QSize> esperados = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    EXPECT_EQ(icono.availableSizes(), esperados);
+    for (const QSize &tamano : esperados) {
+        const QImage imagen = icono.pixmap(tamano).toImage();
+        ASSERT_EQ(imagen.size(), tamano);
+        EXPECT_GT(qAlpha(imagen.pixel(tamano.width() / 2, tamano.height() / 2)), 0) << tamano.width();
     }
 }
 
