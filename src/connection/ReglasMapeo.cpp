@@ -1,8 +1,10 @@
 #include "connection/ReglasMapeo.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QScopeGuard>
 
+#include "modules/ContratoModulo.h"
 #include "platform/Plataforma.h"
 
 namespace {
@@ -98,7 +100,7 @@ void AsignarReglasMapeo(SDatabase &database, const QString &driverId, const QStr
     VlmReglasMapeo tabla{&database.ReglasMapeo, &AgregarRegla};
     char16_t *id = VlmAllocString(reinterpret_cast<const char16_t *>(driverId.utf16()), static_cast<uint32_t>(driverId.size()));
     const auto liberarId = qScopeGuard([id] { VlmFreeString(id); });
-    asignar(&tabla, id);
+    LlamarExportacion("AsignarMapeo", [&] { asignar(&tabla, id); }, QStringLiteral("de ") + QFileInfo(biblioteca).fileName());
 }
 
 VlmTipoDato TipoDato(const QSqlField &campo, const QVariant &valor)

@@ -14,7 +14,8 @@ inline constexpr const char *kBibliotecaReglasMapeo = "libVlmMapRules.so";
 std::vector<RReglaMapeo> ReglasIncorporadas(const QString &driverId);
 
 // Empties the rules and lets the library set them; when it does not load, or has no
-// AsignarMapeo, the built-in rules apply. The library is freed right after.
+// AsignarMapeo, the built-in rules apply. The library is freed right after, also when its call
+// fails; whatever it throws comes out as an error.
 void AsignarReglasMapeo(SDatabase &database, const QString &driverId, const QString &biblioteca);
 
 // The data type a fetched value has for the map rules.

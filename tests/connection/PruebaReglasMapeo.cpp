@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "comun/BasesPrueba.h"
+#include "comun/EArvelo.h"
 #include "comun/Entorno.h"
 #include "connection/ReglasMapeo.h"
 #include "connection/SDatabase.h"
@@ -62,6 +63,17 @@ TEST(ReglasMapeo, SinBibliotecaOSinAsignarMapeoLasIncorporadas)
     for (const char *biblioteca : {"/no/existe/libVlmMapRules.so", "libcrypto.so.3"})
         EXPECT_EQ(Asignadas(QStringLiteral("PG"), QString::fromLatin1(biblioteca)), ReglasIncorporadas(QStringLiteral("PG")))
             << biblioteca;
+}
+
+TEST(ReglasMapeo, LoQueLanceLaBibliotecaSaleComoErrorQueLaNombra)
+{
+    SDatabase database;
+    try {
+        AsignarReglasMapeo(database, QStringLiteral("PG"), CarpetaBinarios() + QStringLiteral("/libVlmMapRulesRebelde.so"));
+        ADD_FAILURE() << "the library's throw was lost";
+    } catch (const EArvelo &error) {
+        EXPECT_STREQ(error.what(), "Error desconocido en AsignarMapeo de libVlmMapRulesRebelde.so.");
+    }
 }
 
 TEST(ReglasMapeo, SeAplicanAlLeerLosValores)
