@@ -128,7 +128,7 @@ int main(int argc, char **argv)
     const double medianaVacia = Mediana(vacia);
     std::printf("Arvelo: %.1f ms, piso (su ventana sola): %.1f ms, ventana vacía: %.1f ms (medianas de %d)\n",
                 medianaLanzador, medianaPiso, medianaVacia, kVueltas);
-    std::printf("Arvelo / piso: %.3f (objetivo <= 1.05)\n", medianaLanzador / medianaPiso);
-    std::printf("piso / ventana vacía: %.3f\n", medianaPiso / medianaVacia);
+    std::printf("Arvelo / piso, mediana de las vueltas: %.3f (objetivo <= 1.05)\n", MedianaCocientes(lanzador, piso));
+    std::printf("piso / ventana vacía, mediana de las vueltas: %.3f\n", MedianaCocientes(piso, vacia));
     return 0;
 }

@@ -2,7 +2,7 @@
 // its floor: the same database work done bare (the connection test, then a second connection with
 // the session query and the renewal of the row), the same module loaded and its window hosted and
 // painted in a bare Qt window. Prints the medians, launcher / floor (goal: at most 1.10) and, as a
-// second figure, launcher / the database work alone.
+// second figure, launcher / the database work alone, each ratio the median of the rounds' own.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -263,7 +263,7 @@ int main(int argc, char **argv)
     std::printf("Ejecutar hasta la ventana hospedada: mediana %.3f ms\n", Mediana(lanzador));
     std::printf("piso (la base a pelo, el módulo en una ventana Qt desnuda): mediana %.3f ms\n", Mediana(piso));
     std::printf("solo las conexiones y la consulta, a pelo: mediana %.3f ms\n", Mediana(desnuda));
-    std::printf("Arvelo / piso: %.3f (objetivo <= 1.10)\n", Mediana(lanzador) / Mediana(piso));
-    std::printf("Arvelo / base a pelo: %.3f\n", Mediana(lanzador) / Mediana(desnuda));
+    std::printf("Arvelo / piso, mediana de las vueltas: %.3f (objetivo <= 1.10)\n", MedianaCocientes(lanzador, piso));
+    std::printf("Arvelo / base a pelo, mediana de las vueltas: %.3f\n", MedianaCocientes(lanzador, desnuda));
     return 0;
 }

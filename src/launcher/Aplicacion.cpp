@@ -1,8 +1,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
+#include <QResource>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -28,16 +29,20 @@ void CargarTraduccionesQt()
         QCoreApplication::installTranslator(&traductor);
 }
 
-// The project's icon, drawn at each size beforehand (packaging/iconos/ holds the SVG's renderings).
-// Read as PNG by name: a reader left to guess the format first loads every image plugin installed
-// to ask each whether it knows the file, which cost start-up 2 ms with only three of them.
+// The project's icon at each size it was drawn at, as the raw pixels the build made of the
+// renderings in packaging/iconos/: a PNG read at start-up had the reader scan every image plugin
+// installed, and left to guess the format it loaded them all (2 ms with only three).
 void PonerIcono()
 {
     QIcon icono;
     for (int tamano : {16, 24, 32, 48, 64}) {
-        QImageReader lector(QStringLiteral(":/arvelo/arvelo-%1.png").arg(tamano), "png");
-        lector.setAutoDetectImageFormat(false);
-        icono.addPixmap(QPixmap::fromImage(lector.read()));
+        const QByteArray pixeles = QResource(QStringLiteral(":/arvelo/arvelo-%1.argb").arg(tamano)).uncompressedData();
+        if (pixeles.size() != qsizetype{4} * tamano * tamano)
+            continue;
+        // The pixmap would share the image's bytes, which go with this loop: the image owns a copy.
+        const QImage imagen(reinterpret_cast<const uchar *>(pixeles.constData()), tamano, tamano,
+                            QImage::Format_ARGB32_Premultiplied);
+        icono.addPixmap(QPixmap::fromImage(imagen.copy()));
     }
     QApplication::setWindowIcon(icono);
 }

@@ -277,16 +277,20 @@ TEST_F(Disposicion, LosTextosDeLaBarraCabenEnSusPaneles)
     }
 }
 
-// The icon the application sets comes at each size drawn for it, each with its artwork.
-TEST(IconoAplicacion, TraeCadaTamanoDibujado)
+// The icon the application sets comes at each size drawn for it, pixel for pixel the rendering
+// in packaging/iconos/.
+TEST(IconoAplicacion, TraeCadaTamanoComoSuDibujo)
 {
     const QIcon icono = QApplication::windowIcon();
     const QList<QSize> esperados = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
     EXPECT_EQ(icono.availableSizes(), esperados);
     for (const QSize &tamano : esperados) {
-        const QImage imagen = icono.pixmap(tamano).toImage();
-        ASSERT_EQ(imagen.size(), tamano);
-        EXPECT_GT(qAlpha(imagen.pixel(tamano.width() / 2, tamano.height() / 2)), 0) << tamano.width();
+        const QImage dibujo =
+            QImage(QStringLiteral(ARVELO_DIR_FUENTES "/packaging/iconos/arvelo-%1.png").arg(tamano.width()))
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(dibujo.size(), tamano);
+        EXPECT_EQ(icono.pixmap(tamano).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), dibujo)
+            << tamano.width();
     }
 }
 
