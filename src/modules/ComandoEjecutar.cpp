@@ -59,12 +59,13 @@ private:
 };
 
 // Whether the window is one of the launcher's own: re-parenting the main window into itself, or
-// an ancestor of it, never ends, and the application window must outlive any module.
+// an ancestor of it, never ends, and the application window must outlive any module; a window
+// made inside it would take it along into the area, and the module's unloading would destroy it.
 bool EsVentanaDelLanzador(uint32_t ventana, uint32_t principal, uint32_t aplicacion)
 {
     const Plataforma &plataforma = Plataforma::Actual();
     return ventana == principal || ventana == aplicacion || plataforma.PosicionEnAntecesor(ventana, principal) ||
-           plataforma.PosicionEnAntecesor(principal, ventana);
+           plataforma.PosicionEnAntecesor(principal, ventana) || plataforma.PosicionEnAntecesor(ventana, aplicacion);
 }
 
 // Asked after a failed save at closing, so that a settings folder that stays full or read-only

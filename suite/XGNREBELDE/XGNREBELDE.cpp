@@ -16,6 +16,7 @@
 //   descendiente  returns a window inside the launcher's main window
 //   antecesor     returns the root window, an ancestor of the main window
 //   aplicacion    returns argument 1, the launcher's application window
+//   hijo-aplicacion  returns a window of its own made inside the application window
 //   lanzar-carga, lanzar-tamano, lanzar-descarga  throw 42 from VlmLoadDll, CambiarTamano or
 //                 VlmUnLoadDll; the other two behave
 // Anything else returns a small window of its own. Every call is recorded as XGNPRUEBA does.
@@ -52,6 +53,10 @@ uint32_t VentanaDevuelta(uint32_t ventanaAplicacion)
 {
     if (conducta == QLatin1String("aplicacion"))
         return ventanaAplicacion;
+    if (conducta == QLatin1String("hijo-aplicacion")) {
+        propia = new QLabel(QStringLiteral("XGNREBELDE"), QWidget::find(ventanaAplicacion));
+        return static_cast<uint32_t>(propia->winId());
+    }
     if (conducta == QLatin1String("antecesor"))
         return Raiz();
     QWidget *principal = VentanaPrincipal();

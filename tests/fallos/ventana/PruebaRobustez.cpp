@@ -100,8 +100,8 @@ TEST_P(VentanaDelLanzador, NiSeHospedaNiSeDestruyeYSigue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, VentanaDelLanzador,
-                         ::testing::Values("principal", "descendiente", "antecesor", "aplicacion"),
-                         [](const auto &caso) { return std::string(caso.param); });
+                         ::testing::Values("principal", "descendiente", "antecesor", "aplicacion", "hijo-aplicacion"),
+                         [](const auto &caso) { return QString::fromLatin1(caso.param).remove('-').toStdString(); });
 
 // ---- A module that throws what is no standard exception ----
 
