@@ -203,8 +203,9 @@ TKXmlIniFile::~TKXmlIniFile()
 {
     try {
         UpdateFile();
-    } catch (const EArvelo &) {
-        // Nothing can be shown from here; the choices were written by the last save that worked.
+    } catch (...) {
+        // Nothing can be shown from here, and nothing may leave a destructor; the choices were
+        // written by the last save that worked.
     }
 }
 
@@ -360,8 +361,13 @@ void TKXmlIniFile::EraseSection(const QString &seccion)
 void TKXmlIniFile::UpdateFile()
 {
     TEscritorBytes escritor;
-    // Sized from the last save, or the file on disk, so the text is not copied as it grows.
-    const qsizetype previsto = fTamanoGuardado > 0 ? fTamanoGuardado : QFileInfo(FXMLFileName).size();
+    // Sized from the last save, or the file on disk, so the text is not copied as it grows; a file
+    // past the size limit was not read and says nothing of the text.
+    qsizetype previsto = fTamanoGuardado;
+    if (previsto == 0) {
+        const qint64 enDisco = QFileInfo(FXMLFileName).size();
+        previsto = enDisco <= kTamanoMaximoArchivo ? enDisco : 0;
+    }
     escritor.Bytes.reserve(previsto + previsto / 8 + 4096);
     FXMLDoc.save(escritor, "  ", kOpcionesEscritura, pugi::encoding_utf8);
     if (fArchivoIlegible)

@@ -418,6 +418,8 @@ TEST_F(ArchivoIniXml, LoQueNoEsUnArchivoRegularDentroDelLimiteSeLeeComoAusente)
         {"tubería", [&] { CrearFifo(ruta); }},
         {"/dev/zero", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ruta)); }},
         {"más grande que el límite", [&] { CrearArchivoDisperso(ruta, guardado, kTamanoMaximoArchivo + 1); }},
+        // A save must not size its output from such a file.
+        {"más grande que la memoria", [&] { CrearArchivoDisperso(ruta, guardado, qint64{1} << 42); }},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nombre);
