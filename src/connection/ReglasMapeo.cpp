@@ -100,7 +100,8 @@ void AsignarReglasMapeo(SDatabase &database, const QString &driverId, const QStr
     VlmReglasMapeo tabla{&database.ReglasMapeo, &AgregarRegla};
     char16_t *id = VlmAllocString(reinterpret_cast<const char16_t *>(driverId.utf16()), static_cast<uint32_t>(driverId.size()));
     const auto liberarId = qScopeGuard([id] { VlmFreeString(id); });
-    LlamarExportacion("AsignarMapeo", [&] { asignar(&tabla, id); }, QStringLiteral("de ") + QFileInfo(biblioteca).fileName());
+    const QString deLaBiblioteca = QStringLiteral("de ") + QFileInfo(biblioteca).fileName();
+    LlamarExportacion("AsignarMapeo", [&] { asignar(&tabla, id); }, deLaBiblioteca);
 }
 
 VlmTipoDato TipoDato(const QSqlField &campo, const QVariant &valor)

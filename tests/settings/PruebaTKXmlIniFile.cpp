@@ -323,9 +323,12 @@ TEST_F(ArchivoIniXml, GuardarQuitaLosTemporalesAbandonadosDeEsteArchivo)
         const char *nombre;
         int segundos;
         bool queda;
-    } casos[] = {{"Arvelo.xml.Ab12Cd", -120, false}, {"Arvelo.xml.q9ZkPw", -3600, false},
-                 {"Arvelo.xml.Zx98Yw", 0, true},     {"Arvelo.xml.backup", -3600, true},
-                 {"Arvelo.xml.Ab12Cde", -3600, true}, {"Otro.xml.Ab12Cd", -3600, true}};
+    } casos[] = {{"Arvelo.xml.AbxyCd", -120, false},   {"Arvelo.xml.qWZkPw", -3600, false},
+                 {"Arvelo.xml.ZxKLYw", 0, true},       {"Arvelo.xml.AbxyCde", -3600, true},
+                 {"Otro.xml.AbxyCd", -3600, true},     {"Arvelo.xml.backup", -3600, true},
+                 {"Arvelo.xml.BACKUP", -3600, true},   {"Arvelo.xml.Backup", -3600, true},
+                 {"Arvelo.xml.202401", -3600, true},   {"Arvelo.xml.copia2", -3600, true},
+                 {"Arvelo.xml.Ab12Cd", -3600, true}};
     for (const auto &caso : casos) {
         const QString temporal = carpeta.filePath(QString::fromLatin1(caso.nombre));
         EscribirArchivo(temporal, "<Arvelo><INIC>");

@@ -93,14 +93,20 @@ QFileInfo DestinoDeEnlaces(const QString &ruta)
     return destino;
 }
 
-// The six characters that earlier saves and QSaveFile's named fallback put after "<name>.". A
-// suffix of lower-case letters alone is not taken: it is the kind of name a person gives a copy
-// ("Arvelo.xml.backup").
+// The six random letters, of both cases, that QSaveFile's named fallback puts after "<name>.".
+// The names a person gives a copy have digits ("Arvelo.xml.202401", "Arvelo.xml.copia2"), one
+// case ("backup", "BACKUP") or one capital ("Backup"): a suffix counts only with at least two
+// letters of each case, so a copy is never taken for a temporary file, while a few of those
+// (about one in five) stay.
 bool EsSufijoTemporal(QStringView sufijo)
 {
-    const auto alfanumerico = [](QChar c) { return c.isDigit() || (c.unicode() < 0x80 && c.isLetter()); };
-    return sufijo.size() == 6 && std::all_of(sufijo.begin(), sufijo.end(), alfanumerico)
-           && !std::all_of(sufijo.begin(), sufijo.end(), [](QChar c) { return c.isLower(); });
+    const auto cuantas = [&](char desde, char hasta) {
+        return std::count_if(sufijo.begin(), sufijo.end(),
+                             [&](QChar c) { return c >= QLatin1Char(desde) && c <= QLatin1Char(hasta); });
+    };
+    const auto mayusculas = cuantas('A', 'Z');
+    const auto minusculas = cuantas('a', 'z');
+    return sufijo.size() == 6 && mayusculas + minusculas == 6 && mayusculas >= 2 && minusculas >= 2;
 }
 
 // Temporary files of saves of this file that a kill cut short: owned by the user and untouched for
