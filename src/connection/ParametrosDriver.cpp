@@ -1,10 +1,10 @@
 #include "connection/ParametrosDriver.h"
 
-#include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 
 #include "comun/EArvelo.h"
+#include "settings/CarpetaConfig.h"
 
 namespace {
 bool NecesitaLlaves(const QString &valor)
@@ -151,7 +151,8 @@ void ConfigurarSqlite(QSqlDatabase &conexion, const RDatosDriver &datos)
 {
     if (datos.BaseDatos.isEmpty())
         throw EBaseDatos(QStringLiteral("El alias no indica el archivo de la base de datos."));
-    const QString ruta = QFileInfo(datos.BaseDatos).absoluteFilePath();
+    // A run moves the working folder to the module's: a relative file is the one beside the start folder.
+    const QString ruta = DesdeCarpetaInicio(datos.BaseDatos);
     conexion.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(datos.SegundosConexion * 1000));
     conexion.setDatabaseName(QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
 }

@@ -1,4 +1,7 @@
+#include <QDir>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
 #include <tuple>
@@ -6,6 +9,7 @@
 #include "comun/EArvelo.h"
 #include "connection/ConexionAlias.h"
 #include "connection/ParametrosDriver.h"
+#include "platform/Plataforma.h"
 #include "settings/TLectorIni.h"
 
 namespace {
@@ -136,4 +140,39 @@ TEST(DriverQt, UnoPorIdentificadorYNingunoParaLosDemas)
     EXPECT_EQ(DriverQt(QStringLiteral("ORACLE")), QStringLiteral("QODBC"));
     EXPECT_EQ(DriverQt(QStringLiteral("SQLITE")), QStringLiteral("QSQLITE"));
     EXPECT_TRUE(DriverQt(QStringLiteral("DB2")).isEmpty());
+}
+
+// A run moves the working folder to the module's before the session step: a relative database
+// file still names the one seen from the folder the launcher started in.
+TEST(ConfigurarSqlite, UnaRutaRelativaSeTomaDesdeLaCarpetaDeInicio)
+{
+    QTemporaryDir datos;
+    QTemporaryDir otra;
+    const QString archivo = datos.filePath(QStringLiteral("velkor.db"));
+    {
+        QSqlDatabase crear = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crear"));
+        crear.setDatabaseName(archivo);
+        ASSERT_TRUE(crear.open());
+        QSqlQuery(crear).exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("crear"));
+    RDatosDriver relativo;
+    relativo.BaseDatos = QDir(Plataforma::Actual().CarpetaInicio()).relativeFilePath(archivo);
+    relativo.SegundosConexion = 5;
+    ASSERT_TRUE(QDir::isRelativePath(relativo.BaseDatos));
+
+    // Deeper than any start folder, so the relative path climbs to no folder that holds the file.
+    const QString profunda = otra.filePath(QStringLiteral("a/b/c/d/e/f/g/h"));
+    ASSERT_TRUE(QDir().mkpath(profunda));
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(profunda));
+    bool abierta = false;
+    {
+        QSqlDatabase conexion = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("relativa"));
+        ConfigurarSqlite(conexion, relativo);
+        abierta = conexion.open();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("relativa"));
+    QDir::setCurrent(antes);
+    EXPECT_TRUE(abierta) << "the file was looked for below the working folder";
 }
