@@ -49,8 +49,9 @@ iniciar_postgres() {
   bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
   puerto=$(puerto_libre)
   clave=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-  mkdir -p "$temporal/pg"
-  printf '%s\n' "$clave" >"$temporal/pg/clave"
+  # The superuser's password file is the server user's alone, and goes once the cluster exists.
+  mkdir -p -m 700 "$temporal/pg"
+  (umask 077; printf '%s\n' "$clave" >"$temporal/pg/clave")
   chmod 755 "$temporal"
   chown -R postgres "$temporal/pg" 2>/dev/null || true
   local como=()
@@ -58,6 +59,7 @@ iniciar_postgres() {
   "${como[@]}" "$bin/initdb" -D "$temporal/pg/datos" -U postgres --auth=scram-sha-256 \
     --pwfile="$temporal/pg/clave" -E UTF8 --locale=C.UTF-8 >"$temporal/pg/initdb.log" 2>&1 \
     || { cat "$temporal/pg/initdb.log" >&2; return 1; }
+  rm -f "$temporal/pg/clave"
   mkdir -p "$temporal/pg/socket"
   [ "$(id -u)" -eq 0 ] && chown postgres "$temporal/pg/socket"
   "${como[@]}" "$bin/pg_ctl" -D "$temporal/pg/datos" -l "$temporal/pg/servidor.log" -w -t 60 \

@@ -107,12 +107,12 @@ public:
     TServidorPropio() : fAnterior(ServidorPostgres())
     {
         QString salida;
-        const int puerto = Orden("iniciar", &salida) ? salida.toInt() : 0;
-        if (puerto <= 0)
+        const QStringList puertoYClave = Orden("iniciar", &salida) ? salida.split(QLatin1Char(' ')) : QStringList();
+        const int puerto = puertoYClave.value(0).toInt();
+        if (puerto <= 0 || puertoYClave.size() != 2)
             return;
         fIniciado = true;
-        const QString clave = QString::fromUtf8(LeerArchivo(fCarpeta.filePath(QStringLiteral("pg/clave")))).trimmed();
-        PonerServidor({QStringLiteral("127.0.0.1"), puerto, QStringLiteral("postgres"), clave});
+        PonerServidor({QStringLiteral("127.0.0.1"), puerto, QStringLiteral("postgres"), puertoYClave[1].trimmed()});
     }
     ~TServidorPropio()
     {
