@@ -11,14 +11,15 @@ const QString kConectar = QStringLiteral("--conectar");
     throw EArvelo(texto + QStringLiteral(" Use --help para ver las opciones."));
 }
 
-// The value of an option that takes one: after "=" in the same argument, or the next argument.
+// The value of an option that takes one: after "=" in the same argument, or the next argument
+// unless that is another option (a value that starts with "--" goes after "=").
 QString ValorOpcion(const QStringList &argumentos, qsizetype &indice, const QString &nombre)
 {
     const QString &argumento = argumentos[indice];
     QString valor;
     if (argumento.size() > nombre.size())
         valor = argumento.mid(nombre.size() + 1);
-    else if (indice + 1 < argumentos.size())
+    else if (indice + 1 < argumentos.size() && !argumentos[indice + 1].startsWith(QLatin1String("--")))
         valor = argumentos[++indice];
     if (valor.isEmpty())
         FallarOpcion(QStringLiteral("Falta el valor de la opción %1.").arg(nombre));

@@ -19,10 +19,20 @@ constexpr int kTodoCorrecto = 0;
 constexpr int kConFallas = 1;
 constexpr int kSinLectura = 2;
 
-void Escribir(std::FILE *destino, const QByteArray &texto)
+// Whether the whole text reached its destination: a report cut short by a full disk is no report.
+bool Escribir(std::FILE *destino, const QByteArray &texto)
 {
-    std::fwrite(texto.constData(), 1, static_cast<size_t>(texto.size()), destino);
-    std::fflush(destino);
+    const size_t escritos = std::fwrite(texto.constData(), 1, static_cast<size_t>(texto.size()), destino);
+    return std::fflush(destino) == 0 && escritos == static_cast<size_t>(texto.size());
+}
+
+// The report, or the failure to write it, which then decides the exit code.
+int Informar(const QByteArray &informe, int codigo)
+{
+    if (Escribir(stdout, informe))
+        return codigo;
+    Escribir(stderr, QStringLiteral("No se pudo escribir el informe en la salida estándar.\n").toUtf8());
+    return kSinLectura;
 }
 
 QString PasswordConexion(const QString &usuario)
@@ -60,14 +70,13 @@ int Comprobar(const ROpcionesComprobar &opciones)
             Conectar(comprobacion, *opciones.UsuarioConexion);
     } catch (const EArvelo &falla) {
         if (opciones.Json)
-            Escribir(stdout, JsonFallaLectura(ruta, falla.Mensaje()));
-        else
-            Escribir(stderr, TextoFallaLectura(ruta, falla.Mensaje()).toUtf8());
+            return Informar(JsonFallaLectura(ruta, falla.Mensaje()), kSinLectura);
+        Escribir(stderr, TextoFallaLectura(ruta, falla.Mensaje()).toUtf8());
         return kSinLectura;
     }
-    Escribir(stdout, opciones.Json ? JsonInforme(comprobacion)
-                                   : TextoInforme(comprobacion, opciones.UsuarioConexion.has_value()).toUtf8());
-    return comprobacion.Correcta() ? kTodoCorrecto : kConFallas;
+    return Informar(opciones.Json ? JsonInforme(comprobacion)
+                                  : TextoInforme(comprobacion, opciones.UsuarioConexion.has_value()).toUtf8(),
+                    comprobacion.Correcta() ? kTodoCorrecto : kConFallas);
 }
 } // namespace
 
@@ -83,9 +92,7 @@ int main(int argc, char *argv[])
         Escribir(stderr, (falla.Mensaje() + QLatin1Char('\n')).toUtf8());
         return kSinLectura;
     }
-    if (opciones.Ayuda) {
-        Escribir(stdout, TextoAyuda().toUtf8());
-        return kTodoCorrecto;
-    }
+    if (opciones.Ayuda)
+        return Informar(TextoAyuda().toUtf8(), kTodoCorrecto);
     return Comprobar(opciones);
 }

@@ -292,12 +292,35 @@ TEST_F(ComprobarAlias, OpcionesYAyuda)
          QStringLiteral("Falta el valor de la opción --conectar. Use --help para ver las opciones.\n")},
         {{QStringLiteral("--archivo=")},
          QStringLiteral("Falta el valor de la opción --archivo. Use --help para ver las opciones.\n")},
+        // The next option is no value: it stays an option.
+        {{QStringLiteral("--conectar"), QStringLiteral("--json"), QStringLiteral("--archivo"), QStringLiteral("x.ini")},
+         QStringLiteral("Falta el valor de la opción --conectar. Use --help para ver las opciones.\n")},
+        {{QStringLiteral("--archivo"), QStringLiteral("--json")},
+         QStringLiteral("Falta el valor de la opción --archivo. Use --help para ver las opciones.\n")},
     };
     for (const auto &[argumentos, mensaje] : casos) {
         const REjecucion ejecucion = Ejecutar(argumentos);
         EXPECT_EQ(ejecucion.Estado, 2) << argumentos.join(' ').toStdString();
         EXPECT_EQ(ejecucion.Errores, mensaje);
         EXPECT_EQ(ejecucion.Salida, QString());
+    }
+}
+
+// A report that does not reach its destination whole is no report: a full disk must not pass for
+// a checked file.
+TEST_F(ComprobarAlias, UnInformeQueNoSePuedeEscribirTerminaEnDos)
+{
+    const QString ruta = Escribir("[BUENO]\nDriverID=PG\nServer=127.0.0.1:5432\nDataBase=velkor\n");
+    for (const QStringList &argumentos : {QStringList{QStringLiteral("--archivo"), ruta},
+                                          QStringList{QStringLiteral("--archivo"), ruta, QStringLiteral("--json")},
+                                          QStringList{QStringLiteral("--help")}}) {
+        QProcess proceso;
+        proceso.setStandardOutputFile(QStringLiteral("/dev/full"));
+        proceso.start(Programa(), argumentos);
+        ASSERT_TRUE(proceso.waitForFinished(20000));
+        EXPECT_EQ(proceso.exitCode(), 2) << argumentos.join(' ').toStdString();
+        EXPECT_EQ(QString::fromUtf8(proceso.readAllStandardError()),
+                  QStringLiteral("No se pudo escribir el informe en la salida estándar.\n"));
     }
 }
 
