@@ -32,6 +32,10 @@ function(_velkor_nota_version nombre version)
     if(numero GREATER 65535)
       message(FATAL_ERROR "velkor_agregar_modulo(${nombre}): VERSION \"${version}\": cada número va de 0 a 65535")
     endif()
+    # The numbers go into C as they are written, where a leading zero makes them octal.
+    if(numero MATCHES "^0[0-9]")
+      message(FATAL_ERROR "velkor_agregar_modulo(${nombre}): VERSION \"${version}\": ningún número empieza por 0")
+    endif()
   endforeach()
   list(JOIN numeros ", " argumentos)
 

@@ -89,10 +89,11 @@ export PKG_CONFIG_PATH=$raiz/usr/share/pkgconfig
 cc -shared -fPIC $(pkg-config --cflags velkor-qmod xcb) -o "$ejemplos/XGNMINIMO.qmod" \
   "$fuentes/examples/modulo_c/XGNMINIMO.c" $(pkg-config --libs velkor-qmod xcb) \
   || falla "el módulo en C no se construye con el SDK desempaquetado"
-# A version note that is not four numbers of 16 bits stops the configuration.
+# A version note that is not four numbers of 16 bits, written without leading zeros, stops the
+# configuration.
 mkdir -p "$ejemplos/mal"
 echo 'unsigned velkorNada;' >"$ejemplos/mal/XGNMAL.c"
-for version in 1.2.3 1.2.3.65536 1.2.3.4.5 a.b.c.d; do
+for version in 1.2.3 1.2.3.65536 1.2.3.4.5 a.b.c.d 1.08.0.0 1.2.3.010; do
   printf 'cmake_minimum_required(VERSION 3.25)\nproject(XGNMAL LANGUAGES C)\nfind_package(VelkorQmod CONFIG REQUIRED)\nvelkor_agregar_modulo(XGNMAL VERSION %s XGNMAL.c)\n' \
     "$version" >"$ejemplos/mal/CMakeLists.txt"
   if cmake -S "$ejemplos/mal" -B "$ejemplos/mal/build-$version" -DCMAKE_PREFIX_PATH="$raiz/usr" >"$temporal/mal.log" 2>&1; then
