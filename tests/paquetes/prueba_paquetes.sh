@@ -62,6 +62,20 @@ done
 [ "$(dpkg-deb --ctrl-tarfile "${deb[arvelo]}" | tar -xO ./conffiles)" = /etc/arvelo/instalacion.ini ] \
   || falla "el archivo de instalación no es conffile"
 
+# Under /opt/<x> the configuration folder is /etc/opt/<x>: the installation file goes where the
+# programs and the conffile name it, there and for the other prefixes.
+opt=$temporal/opt
+cmake -S "$fuentes" -B "$opt" -DCMAKE_INSTALL_PREFIX=/opt/arvelo >"$temporal/opt.log" 2>&1 \
+  || { cat "$temporal/opt.log" >&2; falla "no se configura con el prefijo /opt/arvelo"; }
+[ "$(cat "$opt/packaging/control/arvelo/conffiles")" = /etc/opt/arvelo/arvelo/instalacion.ini ] \
+  || falla "conffile con el prefijo /opt/arvelo: $(cat "$opt/packaging/control/arvelo/conffiles")"
+for caso in /opt/arvelo:/etc/opt/arvelo/arvelo /usr:/etc/arvelo /srv/arvelo:/srv/arvelo/etc/arvelo; do
+  prefijo=${caso%%:*} carpeta=${caso#*:}
+  rm -rf "$opt/raiz"
+  DESTDIR="$opt/raiz" cmake -DCMAKE_INSTALL_PREFIX="$prefijo" -P "$opt/packaging/InstalarConfiguracion.cmake" >/dev/null
+  [ -f "$opt/raiz$carpeta/instalacion.ini" ] || falla "con el prefijo $prefijo el archivo de instalación no quedó en $carpeta"
+done
+
 raiz=$temporal/raiz
 for archivo in "${deb[@]}"; do dpkg-deb -x "$archivo" "$raiz"; done
 for programa in Arvelo ComprobarAlias; do
