@@ -1,5 +1,6 @@
 // An example module: its window is a Qt widget that lists what the launcher handed it, and it
-// writes the same nine arguments to standard output, one a line.
+// writes the same nine arguments to standard output, one a line; the password shows as one "*" a
+// character, as a module shows or logs it nowhere.
 #include <QLabel>
 #include <QPointer>
 #include <QStringList>
@@ -21,8 +22,9 @@ extern "C" uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *proto
                                const char16_t *empresaPermisos, const char16_t *parametros,
                                const char16_t *versionFecha)
 {
+    const QString oculta(Texto(password).size(), QLatin1Char('*'));
     const QStringList argumentos{QString::number(ventanaAplicacion), Texto(protocolo), Texto(alias),
-                                 Texto(servidor), Texto(usuario), Texto(password), Texto(empresaPermisos),
+                                 Texto(servidor), Texto(usuario), oculta, Texto(empresaPermisos),
                                  Texto(parametros), Texto(versionFecha)};
     for (int i = 0; i < argumentos.size(); ++i)
         std::printf("XGNEJEMPLO %d: %s\n", i + 1, argumentos[i].toUtf8().constData());

@@ -52,7 +52,11 @@ uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *protocolo, const
     printf("XGNMINIMO 1: %u\n", (unsigned)ventanaAplicacion);
     for (int i = 0; i < 8; ++i) {
         printf("XGNMINIMO %d: ", i + 2);
-        Escribir(textos[i]);
+        if (textos[i] == password) /* a module shows or logs the password nowhere: one "*" a character */
+            for (uint32_t n = VlmStringLength(password); n > 0; --n)
+                putchar('*');
+        else
+            Escribir(textos[i]);
         putchar('\n');
     }
     fflush(stdout);

@@ -160,7 +160,8 @@ ejecutar_modulo() {
   esperar tiene_icono "$ventana" || falla "la ventana no lleva icono"
   xdotool windowfocus --sync "$ventana" key Return
   esperar grep -q "^$modulo 9: " "$salida" || { cat "$salida" >&2; falla "$modulo no arrancó"; }
-  local -a esperados=("[1-9][0-9]*" DCOM Velkor7 localhost DEMO mirtolanze 9DSSSSSSSSS "modo=prueba"
+  # The examples show the password (mirtolanze) as one "*" a character.
+  local -a esperados=("[1-9][0-9]*" DCOM Velkor7 localhost DEMO "\*\{10\}" 9DSSSSSSSSS "modo=prueba"
     "${version//./\\.};[0-9]\{2\}/[0-9]\{2\}/[0-9]\{4\} [0-9]\{2\}:[0-9]\{2\}:[0-9]\{2\}")
   for i in $(seq 9); do
     grep -q "^$modulo $i: ${esperados[$((i - 1))]}\$" "$salida" \
