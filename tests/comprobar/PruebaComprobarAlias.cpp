@@ -465,10 +465,12 @@ TEST_F(ConectarAlias, ServidorMudoTerminaAlLimiteYLaClaveNoQuedaALaVista)
     ASSERT_TRUE(proceso.waitForStarted());
     const QString carpetaProceso = QStringLiteral("/proc/%1/").arg(proceso.processId());
     const QString ejecutable = QFileInfo(Programa()).canonicalFilePath();
+    // The system names the new program a moment before it sets its arguments in place.
+    QByteArray argumentos;
     while (proceso.state() == QProcess::Running &&
-           QFileInfo(carpetaProceso + QStringLiteral("exe")).symLinkTarget() != ejecutable)
+           (QFileInfo(carpetaProceso + QStringLiteral("exe")).symLinkTarget() != ejecutable ||
+            !(argumentos = LeerArchivo(carpetaProceso + QStringLiteral("cmdline"))).contains("--conectar")))
         proceso.waitForFinished(10);
-    const QByteArray argumentos = LeerArchivo(carpetaProceso + QStringLiteral("cmdline"));
     EXPECT_TRUE(argumentos.contains(fUsuario.toUtf8())) << argumentos.toStdString();
     EXPECT_FALSE(argumentos.contains(fClave.toUtf8()));
     // The program turns them off first thing; until then the limit is the one it was started with.
