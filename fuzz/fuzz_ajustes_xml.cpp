@@ -61,10 +61,14 @@ std::vector<RValor> LeerTodo(const TKXmlIniFile &ajustes, const QStringList &sec
     return valores;
 }
 
-// What a write keeps of a text: XML cannot carry the codes below 32 other than tab, LF and CR.
+// What a write keeps of a text: XML cannot carry the codes below 32 other than tab, LF and CR,
+// nor U+FFFE and U+FFFF.
 QString TextoGuardable(QString texto)
 {
-    texto.removeIf([](QChar c) { return c.unicode() < 32 && c != u'\t' && c != u'\n' && c != u'\r'; });
+    texto.removeIf([](QChar c) {
+        const bool control = c.unicode() < 32 && c != u'\t' && c != u'\n' && c != u'\r';
+        return control || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF;
+    });
     return texto;
 }
 } // namespace

@@ -1,10 +1,12 @@
 #include "settings/TKXmlIniFile.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "comun/EArvelo.h"
 #include "platform/Plataforma.h"
@@ -125,13 +127,23 @@ QByteArray NombreElemento(const QString &nombre, RReglaNombre regla = kReglaXml)
     return elemento;
 }
 
-// XML 1.0 cannot carry the codes below 32 other than tab, line feed and carriage return, not even
-// as character references; they are dropped so the file stays readable by any XML reader.
+// XML 1.0 cannot carry the codes below 32 other than tab, line feed and carriage return, nor
+// U+FFFE and U+FFFF, not even as character references; they are dropped so the file stays
+// readable by any XML reader. (A lone surrogate is already U+FFFD in UTF-8.)
 QByteArray TextoXml(const QString &texto)
 {
-    QByteArray utf8 = texto.toUtf8();
+    QString caracteres = texto;
+    caracteres.removeIf([](QChar c) { return c.unicode() == 0xFFFE || c.unicode() == 0xFFFF; });
+    QByteArray utf8 = caracteres.toUtf8();
     utf8.removeIf([](char c) { return static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\n' && c != '\r'; });
     return utf8;
+}
+
+// The text as it was written: a U+FEFF at its start is part of it, not a byte-order mark to skip.
+QString DesdeUtf8(std::string_view utf8)
+{
+    QStringDecoder decodificador(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decodificador(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 bool EsBlanco(const char *texto) { return std::strspn(texto, " \t\r\n") == std::strlen(texto); }
@@ -151,12 +163,12 @@ QString TextoClave(pugi::xml_node elemento)
 {
     const pugi::xml_node primero = elemento.first_child();
     if (!primero.next_sibling())
-        return QString::fromUtf8(elemento.text().get());
+        return DesdeUtf8(elemento.text().get());
     std::string texto;
     for (pugi::xml_node hijo : elemento.children())
         if (hijo.type() == pugi::node_pcdata || hijo.type() == pugi::node_cdata)
             texto += hijo.value();
-    return QString::fromStdString(texto);
+    return DesdeUtf8(texto);
 }
 
 // Settings hold three levels: the root, its sections, their keys. An element inside a key is no
@@ -334,7 +346,7 @@ void TKXmlIniFile::ReadSection(const QString &seccion, QStringList &claves) cons
     for (pugi::xml_node elemento : BuscarSeccion(seccion).children())
         if (const pugi::xml_attribute atributo = elemento.attribute(kAtributoNombre);
             elemento.type() == pugi::node_element && atributo)
-            claves.append(QString::fromUtf8(atributo.value()));
+            claves.append(DesdeUtf8(atributo.value()));
 }
 
 bool TKXmlIniFile::SectionExists(const QString &seccion) const

@@ -316,6 +316,38 @@ TEST_F(ArchivoIniXml, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
     EXPECT_EQ(Archivos(carpeta), QStringList{QStringLiteral("Arvelo.xml")}) << "no temporary file is left";
 }
 
+// What a value holds comes back as it was once saved and loaded again, and the file stays XML for
+// any reader: a U+FEFF at the start is text, not a byte-order mark; U+FFFE and U+FFFF, which XML
+// cannot carry, go as the control codes do.
+TEST_F(ArchivoIniXml, LosCaracteresRarosVuelvenIgualYElArchivoSigueSiendoXml)
+{
+    const struct
+    {
+        QString Escrito;
+        QString Leido;
+    } casos[] = {
+        {QStringLiteral("\uFEFFcon marca"), QStringLiteral("\uFEFFcon marca")},
+        {QStringLiteral("a\uFFFEb\uFFFFc"), QStringLiteral("abc")},
+        {QStringLiteral("\uFEFF"), QStringLiteral("\uFEFF")},
+    };
+    for (const auto &caso : casos) {
+        QFile::remove(ruta);
+        {
+            TKXmlIniFile ajustes(ruta);
+            ajustes.WriteString(QStringLiteral("S"), QStringLiteral("\uFEFFclave"), caso.Escrito);
+        }
+        TKXmlIniFile recargado(ruta);
+        EXPECT_EQ(recargado.ReadString(QStringLiteral("S"), QStringLiteral("\uFEFFclave"), QStringLiteral("?")), caso.Leido);
+        QStringList claves;
+        recargado.ReadSection(QStringLiteral("S"), claves);
+        EXPECT_EQ(claves, QStringList{QStringLiteral("\uFEFFclave")});
+        QXmlStreamReader lector(LeerArchivo(ruta));
+        while (!lector.atEnd())
+            lector.readNext();
+        EXPECT_FALSE(lector.hasError()) << lector.errorString().toStdString();
+    }
+}
+
 TEST_F(ArchivoIniXml, GuardarQuitaLosTemporalesAbandonadosDeEsteArchivo)
 {
     const struct
