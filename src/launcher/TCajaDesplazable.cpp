@@ -2,6 +2,9 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QScrollBar>
+
+#include "launcher/TEstiloBarraEnFranjas.h"
 
 namespace {
 constexpr char kFueraDelRango[] = "arveloFueraDelRango";
@@ -47,6 +50,10 @@ TCajaDesplazable::TCajaDesplazable(QWidget *parent) : QScrollArea(parent)
     contenido->setAutoFillBackground(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *estiloBarras = new TEstiloBarraEnFranjas;
+    estiloBarras->setParent(this);
+    verticalScrollBar()->setStyle(estiloBarras);
+    horizontalScrollBar()->setStyle(estiloBarras);
     auto *vigia = new TVigiaRango(this);
     contenido->installEventFilter(vigia);
 }

@@ -1,0 +1,42 @@
+#include "launcher/TEstiloBarraEnFranjas.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QStyleOptionComplex>
+#include <algorithm>
+
+namespace {
+// Bands are drawn at one device pixel a point; a painter that scales draws the bar straight.
+bool DibujaPixelAPixel(const QPainter *pintor)
+{
+    return pintor->deviceTransform().type() <= QTransform::TxTranslate && pintor->device() &&
+           pintor->device()->devicePixelRatioF() == 1.0;
+}
+} // namespace
+
+void TEstiloBarraEnFranjas::drawComplexControl(ComplexControl complejo, const QStyleOptionComplex *opcion,
+                                               QPainter *pintor, const QWidget *control) const
+{
+    const QRect &area = opcion->rect;
+    if (complejo != CC_ScrollBar || !DibujaPixelAPixel(pintor)) {
+        QProxyStyle::drawComplexControl(complejo, opcion, pintor, control);
+        return;
+    }
+    QImage franja(area.width(), kFilasFranja, QImage::Format_ARGB32_Premultiplied);
+    for (int arriba = area.top(); arriba <= area.bottom(); arriba += kFilasFranja) {
+        const int filas = std::min(kFilasFranja, area.bottom() + 1 - arriba);
+        franja.fill(Qt::transparent);
+        {
+            QPainter pintorFranja(&franja);
+            pintorFranja.setRenderHints(pintor->renderHints());
+            pintorFranja.setPen(pintor->pen());
+            pintorFranja.setBrush(pintor->brush());
+            pintorFranja.setFont(pintor->font());
+            pintorFranja.translate(-area.left(), -arriba);
+            pintorFranja.setClipRect(QRect(area.left(), arriba, area.width(), filas));
+            QProxyStyle::drawComplexControl(complejo, opcion, &pintorFranja, control);
+        }
+        pintor->drawImage(QPoint(area.left(), arriba), franja, QRect(0, 0, area.width(), filas));
+    }
+}
