@@ -46,9 +46,11 @@ public:
     virtual std::optional<QDateTime> FechaModificacion(const QString &ruta) const = 0;
     // Replaces the file whole: a temporary file in the same folder, flushed, renamed over the old
     // one, readable by its owner only. A symbolic link stays one: its target is replaced, in the
-    // target's folder. A file that already holds these bytes, readable by its owner only, is left
-    // as it is. Fails with the system's text.
+    // target's folder. Fails with the system's text.
     virtual void EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido) = 0;
+    // Whether the path names a regular file of the user's, readable by its owner only, that holds
+    // exactly these bytes: as a save would leave it.
+    virtual bool ArchivoContiene(const QString &ruta, const QByteArray &contenido) const = 0;
     // The bytes of a regular file of at most `limite` bytes. The open never blocks; a missing or
     // unreadable file, a FIFO, a device, a folder and a longer file all give none.
     virtual std::optional<QByteArray> LeerArchivoRegular(const QString &ruta, qint64 limite) const = 0;

@@ -157,6 +157,14 @@ void QuitarBlancoSuelto(pugi::xml_node elemento)
         elemento.remove_child(texto);
 }
 
+// Whether the key's whole content is this text already, as a write leaves it: one text node, which
+// a write adds even for an empty value.
+bool EsTextoUnico(pugi::xml_node elemento, const QByteArray &texto)
+{
+    const pugi::xml_node primero = elemento.first_child();
+    return primero.type() == pugi::node_pcdata && !primero.next_sibling() && texto == primero.value();
+}
+
 // All the text of a key element, as a save writes it and the next load reads it back: pieces split
 // by a CDATA section or by a comment that the load skips come together.
 QString TextoClave(pugi::xml_node elemento)
@@ -206,6 +214,8 @@ TKXmlIniFile::TKXmlIniFile(const QString &archivo) : FXMLFileName(archivo)
     if (cargado && !TieneTresNiveles(FXMLDoc))
         fArchivoIlegible = true;
     if (!cargado || fArchivoIlegible) {
+        fCambiado = true;
+        fTextoLeido.clear();
         FXMLDoc.reset();
         FXMLDoc.append_child(NombreElemento(QFileInfo(archivo).completeBaseName()).constData());
     }
@@ -224,12 +234,14 @@ TKXmlIniFile::~TKXmlIniFile()
 bool TKXmlIniFile::Cargar()
 {
     // Only a regular file within the size limit is read: a FIFO there would block for good.
-    const std::optional<QByteArray> bytes = LeerArchivoLimitado(FXMLFileName);
+    std::optional<QByteArray> bytes = LeerArchivoLimitado(FXMLFileName);
     fArchivoIlegible = false;
     if (!bytes)
         return false;
+    // Parsed where it was read: the document's names and texts point into it, so it is kept.
+    fTextoLeido = *std::move(bytes);
     const pugi::xml_parse_result leido =
-        FXMLDoc.load_buffer(bytes->constData(), static_cast<size_t>(bytes->size()), kOpcionesLectura);
+        FXMLDoc.load_buffer_inplace(fTextoLeido.data(), static_cast<size_t>(fTextoLeido.size()), kOpcionesLectura);
     fArchivoIlegible = EsTextoIlegible(leido.status);
     return static_cast<bool>(leido);
 }
@@ -291,6 +303,7 @@ pugi::xml_node TKXmlIniFile::ObtenerClave(const QString &seccion, const QString 
         IndexarSeccion(elementoSeccion);
     }
     QuitarBlancoSuelto(elementoSeccion);
+    fCambiado = true;
     pugi::xml_node elementoClave = elementoSeccion.append_child(NombreElemento(clave).constData());
     elementoClave.append_attribute(kAtributoNombre).set_value(TextoXml(clave).constData());
     return elementoClave;
@@ -300,8 +313,12 @@ void TKXmlIniFile::Escribir(const QString &seccion, const QString &clave, const 
 {
     // The value becomes the key's whole content: text left beside it would join it at the next load.
     pugi::xml_node elemento = ObtenerClave(seccion, clave);
-    elemento.remove_children();
-    elemento.text().set(TextoXml(valor).constData());
+    const QByteArray texto = TextoXml(valor);
+    if (!EsTextoUnico(elemento, texto)) {
+        elemento.remove_children();
+        elemento.text().set(texto.constData());
+        fCambiado = true;
+    }
     if (FUpdateFileOnWrite)
         UpdateFile();
 }
@@ -365,6 +382,7 @@ void TKXmlIniFile::EraseSection(const QString &seccion)
     const std::string nombre = elemento.name();
     fSecciones.erase(nombre);
     FXMLDoc.document_element().remove_child(elemento);
+    fCambiado = true;
     // A later element of the same name, from a file edited by hand, now answers for the section.
     if (const pugi::xml_node siguiente = FXMLDoc.document_element().child(nombre.c_str()))
         IndexarSeccion(siguiente);
@@ -384,8 +402,13 @@ void TKXmlIniFile::UpdateFile()
     FXMLDoc.save(escritor, "  ", kOpcionesEscritura, pugi::encoding_utf8);
     if (fArchivoIlegible)
         ApartarIlegible();
-    Plataforma::Actual().EscribirArchivoAtomico(FXMLFileName, escritor.Bytes);
+    // An unchanged document may still differ from the file, which another program may have written
+    // since; the same bytes need no write and, above all, no flush to disk.
+    Plataforma &plataforma = Plataforma::Actual();
+    if (fCambiado || !plataforma.ArchivoContiene(FXMLFileName, escritor.Bytes))
+        plataforma.EscribirArchivoAtomico(FXMLFileName, escritor.Bytes);
     fTamanoGuardado = escritor.Bytes.size();
+    fCambiado = false;
 }
 
 void TKXmlIniFile::ApartarIlegible()

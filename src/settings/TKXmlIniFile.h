@@ -54,12 +54,16 @@ private:
     void ApartarIlegible();
 
     QString FXMLFileName;
+    // The file's text as read; the loaded document lives in it.
+    QByteArray fTextoLeido;
     pugi::xml_document FXMLDoc;
     bool FUpdateFileOnWrite = false;
     // The file on disk held text that is not XML, or XML nested deeper than root, section and key:
     // it is moved aside before the first save replaces it.
     bool fArchivoIlegible = false;
     qsizetype fTamanoGuardado = 0;
+    // The document changed since it was read or last saved: its text cannot be the file's.
+    bool fCambiado = false;
     // The first section element of each element name, so that a look-up does not walk the root;
     // built once the look-ups are many.
     mutable std::unordered_map<std::string_view, pugi::xml_node> fSecciones;

@@ -126,27 +126,6 @@ void QuitarTemporalesAbandonados(const QFileInfo &destino)
             QFile::remove(temporal.filePath());
     }
 }
-
-// Whether the file already holds exactly these bytes and is the user's alone, as a save leaves it.
-bool YaContiene(const QString &ruta, const QByteArray &contenido)
-{
-    const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    struct stat datos{};
-    bool igual = ::fstat(descriptor, &datos) == 0 && S_ISREG(datos.st_mode) && (datos.st_mode & 07777) == 0600
-                 && datos.st_uid == ::geteuid() && datos.st_size == contenido.size();
-    char bloque[65536];
-    for (qsizetype leido = 0; igual && leido < contenido.size();) {
-        const ssize_t n = ::read(descriptor, bloque, sizeof bloque);
-        if (n < 0 && errno == EINTR)
-            continue;
-        igual = n > 0 && n <= contenido.size() - leido && std::memcmp(bloque, contenido.constData() + leido, size_t(n)) == 0;
-        leido += n;
-    }
-    ::close(descriptor);
-    return igual;
-}
 } // namespace
 
 // QSaveFile writes an unnamed temporary file (O_TMPFILE) in the folder of the link's target,
@@ -154,10 +133,6 @@ bool YaContiene(const QString &ruta, const QByteArray &contenido)
 // one survives a crash, and a save cut short by a kill leaves no temporary file behind.
 void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido)
 {
-    // The same bytes need no write and, above all, no flush to disk; only the modification time
-    // would differ.
-    if (YaContiene(ruta, contenido))
-        return;
     const QFileInfo destino = DestinoDeEnlaces(ruta);
     // QSaveFile tells these two in words of its own; the message carries the system's text.
     if (destino.isDir())
@@ -175,6 +150,26 @@ void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArr
                           && archivo.write(contenido) == contenido.size() && archivo.commit();
     if (!correcto)
         FallarArchivo(ruta, archivo.errorString());
+}
+
+bool PlataformaLinux::ArchivoContiene(const QString &ruta, const QByteArray &contenido) const
+{
+    const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat datos{};
+    bool igual = ::fstat(descriptor, &datos) == 0 && S_ISREG(datos.st_mode) && (datos.st_mode & 07777) == 0600
+                 && datos.st_uid == ::geteuid() && datos.st_size == contenido.size();
+    char bloque[65536];
+    for (qsizetype leido = 0; igual && leido < contenido.size();) {
+        const ssize_t n = ::read(descriptor, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR)
+            continue;
+        igual = n > 0 && n <= contenido.size() - leido && std::memcmp(bloque, contenido.constData() + leido, size_t(n)) == 0;
+        leido += n;
+    }
+    ::close(descriptor);
+    return igual;
 }
 
 namespace {

@@ -20,6 +20,7 @@ public:
     bool MoverArchivo(const QString &origen, const QString &destino) override;
     std::optional<QDateTime> FechaModificacion(const QString &ruta) const override;
     void EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido) override;
+    bool ArchivoContiene(const QString &ruta, const QByteArray &contenido) const override;
     std::optional<QByteArray> LeerArchivoRegular(const QString &ruta, qint64 limite) const override;
     bool EsArchivoRegular(const QString &ruta, qint64 limite) const override;
     std::optional<std::array<uint16_t, 4>> NotaVersion(const QString &ruta) const override;
