@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <limits>
 
 #include "launcher/TBarraEstado.h"
 #include "launcher/TCajaDesplazable.h"
@@ -261,8 +262,9 @@ TDisenoArvelo::TDisenoArvelo(QWidget *parent) : QWidget(parent)
     Label6->setBuddy(EdtPassword);
     etiqueta(Label7, "Label7", QStringLiteral("Empresa"), {696, 8}, kArrDer);
     EdtCodEmpr = Crear<QSpinBox>(PnlOpts, "EdtCodEmpr");
-    // The company is stored as a 16-bit number.
-    EdtCodEmpr->setRange(-32768, 32767);
+    // The box has no bounds of its own: the module receives the company as given; only the
+    // settings file keeps it as a 16-bit number.
+    EdtCodEmpr->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     EdtCodEmpr->setValue(0);
     opciones->Anclar(EdtCodEmpr, QRect(696, 24, 49, 22), kArrDer);
     etiqueta(Label2, "Label2", QStringLiteral("Protocolo"), {8, 48}, kIzqArr);

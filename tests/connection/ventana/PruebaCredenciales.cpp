@@ -67,6 +67,18 @@ TEST_F(Credenciales, GuardarEscribeLaSeccionConLaContrasenaCifrada)
     EXPECT_FALSE(LeerArchivo(fConfiguracion).contains("hola"));
 }
 
+// The box holds any company; the section keeps its low 16 bits, as a signed number.
+TEST_F(Credenciales, UnaEmpresaDe40000SeGuardaComoMenos25536)
+{
+    RVentanaAbierta abierta = AbrirVentana({" ", " ", "Velkor7", " ", "USUARIO1", " ", "40000DSSSSSSSSS"});
+    TFrmArvelo &v = *abierta.Ventana;
+    ASSERT_EQ(v.EdtCodEmpr->value(), 40000);
+    v.EdtCodEmprExit(v.EdtCodEmpr);
+    v.FIniConfig->UpdateFile();
+    EXPECT_EQ(Releer().ReadInteger("ALIA_Velkor7", "EMPR", 0), -25536);
+    EXPECT_EQ(v.EdtCodEmpr->value(), 40000) << "the box keeps what it was given";
+}
+
 TEST_F(Credenciales, UnaSeccionEnClaroSeLeeSinDescifrarYSeCifraAlGuardar)
 {
     EscribirSeccion(fConfiguracion, "<ALIA_Otro><USUA Name=\"USUA\">CLARO</USUA><CIFR Name=\"CIFR\">False</CIFR>"

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -434,8 +435,9 @@ TEST_F(Disposicion, EntradasComoSeDisenaron)
     EXPECT_EQ(V().EdtPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(V().EdtPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, V().EdtPassword),
               '*');
-    EXPECT_EQ(V().EdtCodEmpr->minimum(), -32768);
-    EXPECT_EQ(V().EdtCodEmpr->maximum(), 32767);
+    // no bounds of its own: any 32-bit company
+    EXPECT_EQ(V().EdtCodEmpr->minimum(), std::numeric_limits<int>::min());
+    EXPECT_EQ(V().EdtCodEmpr->maximum(), std::numeric_limits<int>::max());
     EXPECT_FALSE(V().cbxProtocolo->isEditable());
     EXPECT_EQ(V().cbxProtocolo->count(), 2);
     EXPECT_EQ(V().cbxProtocolo->itemText(0), QStringLiteral("DCOM"));

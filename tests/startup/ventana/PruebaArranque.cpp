@@ -189,6 +189,16 @@ TEST_F(Arranque, EmpresaDemasiadoGrandeDaUnoYPermisosRechazadosCortanElArranque)
     EXPECT_EQ(abierta.Ventana->SbMain->Texto(3), "DSSSSSSSSS");
 }
 
+// The company box has no bounds of its own: the module gets the company given, past 16 bits too.
+TEST_F(Arranque, UnaEmpresaDeMasDeDieciseisBitsQuedaEntera)
+{
+    for (const char *empresa : {"40000", "2147483647"}) {
+        RVentanaAbierta abierta = AbrirVentana({" ", " ", " ", " ", " ", " ", QString::fromLatin1(empresa) + "DSSSSSSSSS"});
+        EXPECT_EQ(abierta.Ventana->EdtCodEmpr->text(), QString::fromLatin1(empresa));
+        EXPECT_TRUE(abierta.Mensajes.isEmpty()) << abierta.Mensajes.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(Arranque, LaEmpresaSeLeeAunqueLosPermisosDeDetrasSeRechacen)
 {
     // "ACSSNNSSSS" has a user type where a yes/no permission goes: refused whole, nothing stored.
