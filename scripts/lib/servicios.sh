@@ -63,7 +63,7 @@ iniciar_postgres() {
   mkdir -p "$temporal/pg/socket"
   [ "$(id -u)" -eq 0 ] && chown postgres "$temporal/pg/socket"
   "${como[@]}" "$bin/pg_ctl" -D "$temporal/pg/datos" -l "$temporal/pg/servidor.log" -w -t 60 \
-    -o "-h 127.0.0.1,::1 -p $puerto -k $temporal/pg/socket -c fsync=off -c max_connections=300" start >/dev/null \
+    -o "-h 127.0.0.1,::1 -p $puerto -k '$temporal/pg/socket' -c fsync=off -c max_connections=300" start >/dev/null \
     || { cat "$temporal/pg/servidor.log" >&2; return 1; }
   pids_servicios+=("$(head -n 1 "$temporal/pg/datos/postmaster.pid")")
   export ARVELO_PG_HOST=127.0.0.1 ARVELO_PG_PORT=$puerto ARVELO_PG_USER=postgres ARVELO_PG_PASSWORD=$clave

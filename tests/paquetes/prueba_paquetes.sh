@@ -69,11 +69,27 @@ cmake -S "$fuentes" -B "$opt" -DCMAKE_INSTALL_PREFIX=/opt/arvelo >"$temporal/opt
   || { cat "$temporal/opt.log" >&2; falla "no se configura con el prefijo /opt/arvelo"; }
 [ "$(cat "$opt/packaging/control/arvelo/conffiles")" = /etc/opt/arvelo/arvelo/instalacion.ini ] \
   || falla "conffile con el prefijo /opt/arvelo: $(cat "$opt/packaging/control/arvelo/conffiles")"
-for caso in /opt/arvelo:/etc/opt/arvelo/arvelo /usr:/etc/arvelo /srv/arvelo:/srv/arvelo/etc/arvelo; do
-  prefijo=${caso%%:*} carpeta=${caso#*:}
-  rm -rf "$opt/raiz"
-  DESTDIR="$opt/raiz" cmake -DCMAKE_INSTALL_PREFIX="$prefijo" -P "$opt/packaging/InstalarConfiguracion.cmake" >/dev/null
-  [ -f "$opt/raiz$carpeta/instalacion.ini" ] || falla "con el prefijo $prefijo el archivo de instalación no quedó en $carpeta"
+# The installation file goes where GNUInstallDirs puts the configuration folder of the prefix
+# given at install time.
+instala_en() {
+  local construccion=$1 prefijo=$2 carpeta=$3
+  rm -rf "$construccion/raiz"
+  DESTDIR="$construccion/raiz" cmake -DCMAKE_INSTALL_PREFIX="$prefijo" -P "$construccion/packaging/InstalarConfiguracion.cmake" >/dev/null
+  [ -f "$construccion/raiz$carpeta/instalacion.ini" ] \
+    || falla "con el prefijo $prefijo el archivo de instalación no quedó en $carpeta"
+}
+for caso in /opt/arvelo:/etc/opt/arvelo/arvelo /usr:/etc/arvelo /usr/:/etc/arvelo /:/etc/arvelo \
+  /srv/arvelo:/srv/arvelo/etc/arvelo; do
+  instala_en "$opt" "${caso%%:*}" "${caso#*:}"
+done
+# An absolute configuration folder stands as it is, for every prefix.
+propia=$temporal/propia
+cmake -S "$fuentes" -B "$propia" -DCMAKE_INSTALL_PREFIX=/usr/local -DCMAKE_INSTALL_SYSCONFDIR=/etc/velkor \
+  >"$temporal/propia.log" 2>&1 || { cat "$temporal/propia.log" >&2; falla "no se configura con /etc/velkor"; }
+[ "$(cat "$propia/packaging/control/arvelo/conffiles")" = /etc/velkor/arvelo/instalacion.ini ] \
+  || falla "conffile con /etc/velkor: $(cat "$propia/packaging/control/arvelo/conffiles")"
+for prefijo in /usr/local /opt/arvelo /usr; do
+  instala_en "$propia" "$prefijo" /etc/velkor/arvelo
 done
 
 raiz=$temporal/raiz
