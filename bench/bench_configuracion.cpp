@@ -1,11 +1,14 @@
 // Load, one write and a save of the settings file, beside pugixml's own parse and save of the same
-// file, for files of growing size.
+// file, for files of growing size; and one section of growing size read key by key, and imported
+// from an old INI file, which must stay linear.
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include "settings/ImportarIni.h"
 #include "settings/TKXmlIniFile.h"
 
 namespace {
@@ -97,11 +100,56 @@ void PugixmlLeerYGuardarAtomico(benchmark::State &estado)
     }
     estado.SetComplexityN(estado.range(0));
 }
+
+// One section of n keys, read key by key as the recent programs are, in a document in memory.
+void LeerSeccionGrande(benchmark::State &estado)
+{
+    const int claves = static_cast<int>(estado.range(0));
+    TKXmlIniFile ajustes(Carpeta().filePath(QStringLiteral("seccion%1.xml").arg(claves)));
+    for (int i = 0; i < claves; ++i)
+        ajustes.WriteString(QStringLiteral("MRUQMOD"), QStringLiteral("%1").arg(i), QStringLiteral("vta%1.qmod").arg(i));
+    for (auto _ : estado) {
+        QStringList nombres;
+        ajustes.ReadSection(QStringLiteral("MRUQMOD"), nombres);
+        for (const QString &nombre : nombres)
+            benchmark::DoNotOptimize(ajustes.ReadString(QStringLiteral("MRUQMOD"), nombre, QString()));
+    }
+    estado.SetComplexityN(estado.range(0));
+}
+
+// An old INI file of one section of n keys imported into the settings in memory.
+void ImportarSeccionGrande(benchmark::State &estado)
+{
+    const int claves = static_cast<int>(estado.range(0));
+    QByteArray texto = "[INIC]\n";
+    for (int i = 0; i < claves; ++i)
+        texto += "k" + QByteArray::number(i) + "=v" + QByteArray::number(i) + "\n";
+    const QString ini = Carpeta().filePath(QStringLiteral("Arvelo%1.ini").arg(claves));
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        QFile archivo(ini);
+        if (!archivo.open(QIODevice::WriteOnly) || archivo.write(texto) != texto.size())
+            estado.SkipWithError("the INI file could not be written");
+        archivo.close();
+        TKXmlIniFile ajustes(Carpeta().filePath(QStringLiteral("importado%1.xml").arg(claves)));
+        ajustes.SetUpdateFileOnWrite(false);
+        estado.ResumeTiming();
+        if (!ImportarArchivoIni(ini, ajustes))
+            estado.SkipWithError("nothing was imported");
+        estado.PauseTiming();
+        for (const QString &respaldo : QDir(Carpeta().path()).entryList({QStringLiteral("Arvelo%1.ini.*").arg(claves)}))
+            QFile::remove(Carpeta().filePath(respaldo));
+        estado.ResumeTiming();
+    }
+    estado.SetComplexityN(estado.range(0));
+}
 } // namespace
 
 BENCHMARK(CargarEscribirGuardar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(CargarEscribirGuardarSinCambios)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(PugixmlLeerYGuardar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(PugixmlLeerYGuardarAtomico)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(LeerSeccionGrande)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(ImportarSeccionGrande)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -39,14 +39,13 @@ bool EsOpcionVentanaPropia(const QString &seccion, const QString &clave)
     return Recortar(seccion).toUpper() == QLatin1String("INIC") && Recortar(clave).toUpper() == QLatin1String("SAPP");
 }
 
-// Copies one value; true when it wrote one.
-bool ImportarValor(const TLectorIni &ini, const QString &seccion, const QString &clave, TKXmlIniFile &ajustes)
+// Copies one value, the one a look-up of the key gives; true when it wrote one.
+bool ImportarValor(const QString &seccion, const QString &clave, const QString &valor, TKXmlIniFile &ajustes)
 {
     if (EsOpcionVentanaPropia(seccion, clave)) {
-        ajustes.WriteBool(seccion, clave, ini.LeerBooleano(seccion, clave, true));
+        ajustes.WriteBool(seccion, clave, TLectorIni::Booleano(valor, true));
         return true;
     }
-    const QString valor = ini.LeerTexto(seccion, clave, QString());
     if (Recortar(valor).isEmpty())
         return false;
     ajustes.WriteString(seccion, clave, valor);
@@ -56,9 +55,10 @@ bool ImportarValor(const TLectorIni &ini, const QString &seccion, const QString 
 bool ImportarValores(const TLectorIni &ini, TKXmlIniFile &ajustes)
 {
     bool importado = false;
-    for (const QString &seccion : ini.Secciones())
-        for (const QString &clave : ini.Claves(seccion))
-            importado = ImportarValor(ini, seccion, clave, ajustes) || importado;
+    const QStringList secciones = ini.Secciones();
+    for (qsizetype i = 0; i < secciones.size(); ++i)
+        for (const auto &[clave, valor] : ini.ClavesConValor(i))
+            importado = ImportarValor(secciones[i], clave.toString(), valor.toString(), ajustes) || importado;
     return importado;
 }
 

@@ -282,13 +282,36 @@ pugi::xml_node TKXmlIniFile::SeccionDeElemento(const QByteArray &nombre) const
 
 pugi::xml_node TKXmlIniFile::BuscarClave(const QString &seccion, const QString &clave) const
 {
-    const QByteArray nombre = TextoXml(clave);
-    for (pugi::xml_node elemento : BuscarSeccion(seccion).children()) {
+    const pugi::xml_node elementoSeccion = BuscarSeccion(seccion);
+    return elementoSeccion ? ClaveDeSeccion(elementoSeccion, TextoXml(clave)) : pugi::xml_node();
+}
+
+pugi::xml_node TKXmlIniFile::ClaveDeSeccion(pugi::xml_node seccion, const QByteArray &nombre) const
+{
+    RClavesSeccion &claves = fClaves[seccion.internal_object()];
+    if (!claves.Indexada && ++claves.Busquedas > kBusquedasSinIndice) {
+        claves.Indexada = true;
+        for (pugi::xml_node elemento = seccion.first_child(); elemento; elemento = elemento.next_sibling())
+            IndexarClave(seccion, elemento);
+    }
+    if (claves.Indexada) {
+        const auto encontrada = claves.Claves.find(std::string_view(nombre.constData(), static_cast<size_t>(nombre.size())));
+        return encontrada == claves.Claves.end() ? pugi::xml_node() : encontrada->second;
+    }
+    for (pugi::xml_node elemento : seccion.children()) {
         const pugi::xml_attribute atributo = elemento.attribute(kAtributoNombre);
         if (elemento.type() == pugi::node_element && atributo && nombre == atributo.value())
             return elemento;
     }
     return {};
+}
+
+void TKXmlIniFile::IndexarClave(pugi::xml_node seccion, pugi::xml_node clave) const
+{
+    const auto claves = fClaves.find(seccion.internal_object());
+    const pugi::xml_attribute atributo = clave.attribute(kAtributoNombre);
+    if (claves != fClaves.end() && claves->second.Indexada && clave.type() == pugi::node_element && atributo)
+        claves->second.Claves.emplace(atributo.value(), clave); // a later key of the same name stays hidden
 }
 
 pugi::xml_node TKXmlIniFile::ObtenerClave(const QString &seccion, const QString &clave)
@@ -306,6 +329,7 @@ pugi::xml_node TKXmlIniFile::ObtenerClave(const QString &seccion, const QString 
     fCambiado = true;
     pugi::xml_node elementoClave = elementoSeccion.append_child(NombreElemento(clave).constData());
     elementoClave.append_attribute(kAtributoNombre).set_value(TextoXml(clave).constData());
+    IndexarClave(elementoSeccion, elementoClave);
     return elementoClave;
 }
 
@@ -381,6 +405,7 @@ void TKXmlIniFile::EraseSection(const QString &seccion)
         return;
     const std::string nombre = elemento.name();
     fSecciones.erase(nombre);
+    fClaves.erase(elemento.internal_object());
     FXMLDoc.document_element().remove_child(elemento);
     fCambiado = true;
     // A later element of the same name, from a file edited by hand, now answers for the section.

@@ -49,6 +49,8 @@ private:
     pugi::xml_node BuscarSeccion(const QString &seccion) const;
     pugi::xml_node SeccionDeElemento(const QByteArray &nombre) const;
     pugi::xml_node BuscarClave(const QString &seccion, const QString &clave) const;
+    pugi::xml_node ClaveDeSeccion(pugi::xml_node seccion, const QByteArray &nombre) const;
+    void IndexarClave(pugi::xml_node seccion, pugi::xml_node clave) const;
     pugi::xml_node ObtenerClave(const QString &seccion, const QString &clave);
     void Escribir(const QString &seccion, const QString &clave, const QString &valor);
     void ApartarIlegible();
@@ -69,4 +71,13 @@ private:
     mutable std::unordered_map<std::string_view, pugi::xml_node> fSecciones;
     mutable bool fIndexado = false;
     mutable int fBusquedasSinIndice = 0;
+    // The first key element of each name in a section, built for a section once its look-ups are
+    // many: reading or filling a section of n keys then takes n steps, not n squared.
+    struct RClavesSeccion
+    {
+        int Busquedas = 0;
+        bool Indexada = false;
+        std::unordered_map<std::string_view, pugi::xml_node> Claves;
+    };
+    mutable std::unordered_map<pugi::xml_node_struct *, RClavesSeccion> fClaves;
 };

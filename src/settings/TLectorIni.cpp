@@ -2,6 +2,8 @@
 
 #include "settings/TextoArchivo.h"
 
+#include <unordered_map>
+
 namespace {
 bool EsBlanco(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
@@ -190,6 +192,29 @@ QStringList TLectorIni::Claves(const QString &seccion) const
     return claves;
 }
 
+std::vector<std::pair<QStringView, QStringView>> TLectorIni::ClavesConValor(qsizetype i) const
+{
+    const RSeccion &seccion = fSecciones[fSecciones[static_cast<size_t>(i)].Original];
+    std::vector<std::pair<QStringView, QStringView>> claves;
+    claves.reserve(seccion.Fin - seccion.Primera);
+    // The first entry of each name, by the hash of its folded name.
+    std::unordered_multimap<uint32_t, uint32_t> primeras;
+    for (uint32_t e = seccion.Primera; e < seccion.Fin; ++e) {
+        const QStringView nombre = Vista(fEntradas[e].Clave, fEntradas[e].LargoClave);
+        uint32_t primera = e;
+        const auto [desde, hasta] = primeras.equal_range(fEntradas[e].Plegado);
+        for (auto candidata = desde; candidata != hasta && primera == e; ++candidata) {
+            const REntrada &otra = fEntradas[candidata->second];
+            if (Vista(otra.Clave, otra.LargoClave).compare(nombre, Qt::CaseInsensitive) == 0)
+                primera = candidata->second;
+        }
+        if (primera == e)
+            primeras.emplace(fEntradas[e].Plegado, e);
+        claves.emplace_back(nombre, Vista(fEntradas[primera].Valor, fEntradas[primera].LargoValor));
+    }
+    return claves;
+}
+
 std::optional<QStringView> TLectorIni::Valor(const QString &seccion, const QString &clave) const
 {
     const std::optional<uint32_t> indice = BuscarSeccion(TNombreIni(seccion));
@@ -207,9 +232,8 @@ QString TLectorIni::LeerTexto(const QString &seccion, const QString &clave, cons
     return valor ? valor->toString() : porDefecto;
 }
 
-std::optional<int> TLectorIni::Entero(const QString &seccion, const QString &clave) const
+std::optional<int> TLectorIni::Entero(const QString &texto)
 {
-    const QString texto = LeerTexto(seccion, clave, QString());
     bool correcto = false;
     const int valor = texto.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? texto.mid(2).toInt(&correcto, 16)
                                                                                   : texto.toInt(&correcto, 10);
@@ -218,11 +242,16 @@ std::optional<int> TLectorIni::Entero(const QString &seccion, const QString &cla
 
 int TLectorIni::LeerEntero(const QString &seccion, const QString &clave, int porDefecto) const
 {
-    return Entero(seccion, clave).value_or(porDefecto);
+    return Entero(LeerTexto(seccion, clave, QString())).value_or(porDefecto);
 }
 
 bool TLectorIni::LeerBooleano(const QString &seccion, const QString &clave, bool porDefecto) const
 {
-    const std::optional<int> valor = Entero(seccion, clave);
+    return Booleano(LeerTexto(seccion, clave, QString()), porDefecto);
+}
+
+bool TLectorIni::Booleano(const QString &texto, bool porDefecto)
+{
+    const std::optional<int> valor = Entero(texto);
     return valor ? *valor != 0 : porDefecto;
 }

@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A section or key name with its letter case folded once, for repeated look-ups.
@@ -60,6 +61,9 @@ public:
     TSeccion Seccion(qsizetype i) const;
     // Key names of a section, in file order.
     QStringList Claves(const QString &seccion) const;
+    // The keys of the i-th section as listed, in file order, each with the value a look-up of its
+    // name gives (the first key of that name's): one pass, however many keys the section holds.
+    std::vector<std::pair<QStringView, QStringView>> ClavesConValor(qsizetype i) const;
     // A key counts as present whatever its value, an empty one included.
     bool ExisteClave(const QString &seccion, const QString &clave) const;
     QString LeerTexto(const QString &seccion, const QString &clave, const QString &porDefecto) const;
@@ -67,6 +71,7 @@ public:
     int LeerEntero(const QString &seccion, const QString &clave, int porDefecto) const;
     // A whole number other than 0 is true, 0 is false, any other text gives the default.
     bool LeerBooleano(const QString &seccion, const QString &clave, bool porDefecto) const;
+    static bool Booleano(const QString &texto, bool porDefecto);
 
 private:
     struct RSeccion
@@ -86,7 +91,7 @@ private:
     QStringView Vista(uint32_t inicio, uint32_t largo) const;
     uint32_t Posicion(QStringView vista) const;
     std::optional<QStringView> Valor(const QString &seccion, const QString &clave) const;
-    std::optional<int> Entero(const QString &seccion, const QString &clave) const;
+    static std::optional<int> Entero(const QString &texto);
 
     QString fTexto; // what the views point into
     std::vector<RSeccion> fSecciones;

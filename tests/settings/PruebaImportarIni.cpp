@@ -87,6 +87,23 @@ TEST_F(ImportacionIni, LaOpcionDeVentanaPropiaSeImportaComoBooleano)
     }
 }
 
+// Each key gets what a look-up of its name gives: the first key and the first section of a name,
+// letter case ignored, win; the XML keeps names as they are spelled.
+TEST_F(ImportacionIni, CadaClaveLlevaElValorDeLaPrimeraDeSuNombre)
+{
+    EscribirArchivo(ini, "[S]\nk=1\nK=2\nx=\nk=3\n[s]\nj=4\n");
+
+    EXPECT_TRUE(ImportarArchivoIni(ini, ajustes));
+
+    for (const char *seccion : {"S", "s"}) {
+        QStringList claves;
+        ajustes.ReadSection(QString::fromLatin1(seccion), claves);
+        EXPECT_EQ(claves, (QStringList{"k", "K"})) << seccion;
+        for (const QString &clave : claves)
+            EXPECT_EQ(ajustes.ReadString(QString::fromLatin1(seccion), clave, QString()), QStringLiteral("1")) << seccion;
+    }
+}
+
 TEST_F(ImportacionIni, UnArchivoDeValoresEnBlancoSeRespaldaSinImportarNada)
 {
     EscribirArchivo(ini, "QMOD=antes de toda seccion\n[INIC]\nQMOD=   \nALIA=\nSERV\n[ALIA_X]\nUSUA=\"\"\nPASS=' '\n");
