@@ -16,9 +16,12 @@ void TFrmArvelo::GuardarCredenciales(const QString &seccion, const QString &usua
                                      qint16 empresa, bool cifrar)
 {
     FIniKeyALIA = seccion;
+    // Ciphered before anything is written: a cipher that fails leaves the section as it was, not
+    // marked as ciphered over a password stored in the clear.
+    const QString cifrada = CifrarTexto(password, Instalacion().FraseCifrado);
     FIniConfig->WriteString(seccion, QStringLiteral("USUA"), usuario);
     FIniConfig->WriteBool(seccion, QStringLiteral("CIFR"), true);
-    FIniConfig->WriteString(seccion, QStringLiteral("PASS"), CifrarTexto(password, Instalacion().FraseCifrado));
+    FIniConfig->WriteString(seccion, QStringLiteral("PASS"), cifrada);
     FIniConfig->WriteInteger(seccion, QStringLiteral("EMPR"), empresa);
     FIniConfig->WriteBool(seccion, QStringLiteral("CCAC"), cifrar);
 }
