@@ -23,7 +23,7 @@ void TEstiloBarraEnFranjas::drawComplexControl(ComplexControl complejo, const QS
         QProxyStyle::drawComplexControl(complejo, opcion, pintor, control);
         return;
     }
-    QImage franja(area.width(), kFilasFranja, QImage::Format_ARGB32_Premultiplied);
+    QImage franja(area.width(), std::min(kFilasFranja, area.height()), QImage::Format_ARGB32_Premultiplied);
     for (int arriba = area.top(); arriba <= area.bottom(); arriba += kFilasFranja) {
         const int filas = std::min(kFilasFranja, area.bottom() + 1 - arriba);
         franja.fill(Qt::transparent);
