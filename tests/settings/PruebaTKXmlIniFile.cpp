@@ -186,6 +186,36 @@ TEST_F(ArchivoIniXml, BorrarUnaSeccionLaQuitaYLaProximaEscrituraLaPoneAlFinal)
     }
 }
 
+// Many look-ups in a section index its keys; the first key of a name answers all the same, and a
+// key written after the index is found.
+TEST_F(ArchivoIniXml, LaPrimeraClaveDeUnNombreContestaAntesYDespuesDeMuchasLecturas)
+{
+    for (const int lecturasPrevias : {0, 100}) {
+        EscribirArchivo(ruta, "<Arvelo><S><a Name=\"k\">1</a>suelto<SinNombre>0</SinNombre><b Name=\"k\">2</b>"
+                              "<c Name=\"x\">x</c></S></Arvelo>");
+        TKXmlIniFile ajustes(ruta);
+        const QString seccion = QStringLiteral("S");
+        for (int i = 0; i < lecturasPrevias; ++i)
+            ASSERT_EQ(ajustes.ReadString(seccion, QStringLiteral("x"), QString()), QStringLiteral("x"));
+
+        EXPECT_EQ(ajustes.ReadString(seccion, QStringLiteral("k"), QString()), QStringLiteral("1")) << lecturasPrevias;
+        EXPECT_EQ(ajustes.ReadString(seccion, QStringLiteral("SinNombre"), QStringLiteral("d")), QStringLiteral("d"));
+        ajustes.WriteString(seccion, QStringLiteral("k"), QStringLiteral("9"));
+        ajustes.WriteString(seccion, QStringLiteral("nueva"), QStringLiteral("n"));
+        EXPECT_EQ(ajustes.ReadString(seccion, QStringLiteral("k"), QString()), QStringLiteral("9")) << lecturasPrevias;
+        EXPECT_EQ(ajustes.ReadString(seccion, QStringLiteral("nueva"), QString()), QStringLiteral("n"))
+            << lecturasPrevias;
+        ajustes.UpdateFile();
+
+        EXPECT_EQ(LeerArchivo(ruta).toStdString(), "<Arvelo>\n"
+                                                   "  <S>\n    <a Name=\"k\">9</a>suelto<SinNombre>0</SinNombre>\n"
+                                                   "    <b Name=\"k\">2</b>\n    <c Name=\"x\">x</c>\n"
+                                                   "    <nueva Name=\"nueva\">n</nueva>\n  </S>\n"
+                                                   "</Arvelo>\n")
+            << lecturasPrevias;
+    }
+}
+
 TEST_F(ArchivoIniXml, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
 {
     const QStringList nombres = {QStringLiteral("ALIA_Mi alias\\2"), QStringLiteral("2024"),
