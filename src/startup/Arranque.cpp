@@ -107,11 +107,13 @@ void TFrmArvelo::FormShow(QObject *)
         EdtUsuario->setText(Parametro(5));
     if (ParametroDado(Parametro(6)))
         EdtPassword->setText(Parametro(6));
+    // The finder's path is only carried for another tool and shows nowhere: it is read before the
+    // permissions, whose refusal stops the showing, so that the next save does not wipe it.
+    FPathBuscador = FIniConfig->ReadString(kInic, QStringLiteral("SEEK"), QString());
     AplicarEmpresaPermisos();
     if (ParametroDado(Parametro(8)))
         EdtParAdic->setText(Parametro(8));
     MniShowFrmEmb->setChecked(FIniConfig->ReadBool(kInic, QStringLiteral("SAPP"), true));
-    FPathBuscador = FIniConfig->ReadString(kInic, QStringLiteral("SEEK"), QString());
     EdtQMODExit(cbxQMOD);
     SbMain->EstablecerTexto(3, PermEjecTexto());
     MniShowFrmEmbClick(MniShowFrmEmb);

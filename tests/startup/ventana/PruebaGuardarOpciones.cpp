@@ -69,6 +69,20 @@ TEST_F(GuardarOpciones, UnPrimerArranqueEscribeElArchivoExacto)
 )");
 }
 
+// A permission text that is refused stops the showing; the finder's path, which the launcher only
+// carries, is still written back as it was.
+TEST_F(GuardarOpciones, UnosPermisosRechazadosNoBorranLaRutaDelBuscador)
+{
+    EscribirArchivo(fConfiguracion, "<prueba_startup_ventana><INIC><SEEK Name=\"SEEK\">/opt/buscador</SEEK></INIC>"
+                                    "</prueba_startup_ventana>");
+    RVentanaAbierta abierta = AbrirVentana({" ", " ", " ", " ", " ", " ", "5"});
+    ASSERT_EQ(abierta.Mensajes,
+              QStringList{"Error al establecer los permisos. Error: La cadena debe contener 10 caracteres."});
+    abierta.Ventana->GuardarOpciones();
+    EXPECT_EQ(TKXmlIniFile(fConfiguracion).ReadString(QStringLiteral("INIC"), QStringLiteral("SEEK"), QString()),
+              QStringLiteral("/opt/buscador"));
+}
+
 TEST_F(GuardarOpciones, SinProgramaAceptadoNoHaySeccionDePrograma)
 {
     RVentanaAbierta abierta = AbrirVentana({"CORTO", " ", "Velkor7"});
