@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QWindow>
 
@@ -219,10 +220,25 @@ void TFrmArvelo::IncrustarFormulario(uint32_t ventana, TCajaDesplazable *area)
         hospedado->show();
         hospedado->repaint();
     } else {
-        // Taken in all the same, and left hidden, as re-parenting leaves it.
+        // Taken in all the same, and left hidden, as re-parenting leaves it. A window of another
+        // connection waits in its hidden container: once the module maps it, the container shows
+        // it in the area.
         hospedado->winId();
+        if (hospedado->property(kExtranjera).toBool())
+            Plataforma::Actual().AlMapearseVentana(ventana, [lanzador = QPointer<TFrmArvelo>(this), ventana, area] {
+                if (lanzador && lanzador->HdlFrmModulo == ventana)
+                    lanzador->Atender([&] { lanzador->MostrarHospedadaOculta(ventana, area); });
+            });
     }
     UbicarFormulario(ventana, area);
+}
+
+void TFrmArvelo::MostrarHospedadaOculta(uint32_t ventana, TCajaDesplazable *area)
+{
+    if (QWidget *hospedado = WidgetHospedado(area, ventana)) {
+        hospedado->show();
+        UbicarFormulario(ventana, area);
+    }
 }
 
 void TFrmArvelo::UbicarFormulario(uint32_t ventana, TCajaDesplazable *area)

@@ -71,6 +71,8 @@ public:
     void MostrarFormulario(uint32_t ventana);
     void IncrustarFormulario(uint32_t ventana, TCajaDesplazable *area);
     void UbicarFormulario(uint32_t ventana, TCajaDesplazable *area);
+    // A hosted window of another connection that was hidden when taken in, now mapped by its module.
+    void MostrarHospedadaOculta(uint32_t ventana, TCajaDesplazable *area);
     void SbxFrmQMODResize(QObject *Sender = nullptr);
     bool BuscarVentanaProc(uint32_t ventana);
     void MostrarCargando();

@@ -112,6 +112,9 @@ public:
     // ends the process: nothing can be shown any more, but the launcher's objects still live. An
     // empty action stops it.
     virtual void AlPerderseLaPantalla(std::function<void()> accion) = 0;
+    // Runs the action once, from the event loop, when the window is mapped by whoever owns it (at
+    // once if it already is); a later call watches another window instead, an empty action none.
+    virtual void AlMapearseVentana(uint32_t ventana, std::function<void()> accion) = 0;
     // Whether a native event of the toolkit tells that the window manager changed a window's frame.
     virtual bool EsCambioDeMarco(const void *evento) const = 0;
     // Where a window's origin lies in an ancestor's coordinates; none when it is not a descendant.
@@ -124,6 +127,7 @@ public:
                                         const QString &tipo = {}) = 0;
     virtual void DestruirVentanaPrueba(uint32_t ventana) = 0;
     virtual void OcultarVentanaPrueba(uint32_t ventana) = 0;
+    virtual void MostrarVentanaPrueba(uint32_t ventana) = 0;
     // Waits until a top-level window of the process is mapped; false when the time runs out first.
     virtual bool EsperarVentanaDeProceso(qint64 proceso, int milisegundos) = 0;
 };

@@ -44,11 +44,13 @@ public:
     void EnfocarVentana(uint32_t ventana) override;
     uint32_t VentanaConFoco() const override;
     void AlPerderseLaPantalla(std::function<void()> accion) override;
+    void AlMapearseVentana(uint32_t ventana, std::function<void()> accion) override;
     bool EsCambioDeMarco(const void *evento) const override;
     std::optional<QPoint> PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const override;
     uint32_t CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio,
                                 const QString &tipo) override;
     void DestruirVentanaPrueba(uint32_t ventana) override;
     void OcultarVentanaPrueba(uint32_t ventana) override;
+    void MostrarVentanaPrueba(uint32_t ventana) override;
     bool EsperarVentanaDeProceso(qint64 proceso, int milisegundos) override;
 };

@@ -1,10 +1,13 @@
 #include "platform/posix/PlataformaLinux.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -398,6 +401,59 @@ uint32_t PlataformaLinux::VentanaConFoco() const
     return foco ? foco->focus : 0;
 }
 
+namespace {
+// Watches one window for its mapping among the toolkit's events, which it leaves to the toolkit.
+class TVigiaMapeo : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &tipo, void *mensaje, qintptr *) override
+    {
+        const auto *evento = static_cast<const xcb_map_notify_event_t *>(mensaje);
+        if (Ventana != 0 && tipo == "xcb_generic_event_t" && (evento->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+            evento->window == Ventana)
+            Avisar();
+        return false;
+    }
+
+    void Avisar()
+    {
+        Ventana = 0;
+        QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(Accion, {}));
+    }
+
+    uint32_t Ventana = 0;
+    std::function<void()> Accion;
+};
+} // namespace
+
+void PlataformaLinux::AlMapearseVentana(uint32_t ventana, std::function<void()> accion)
+{
+    static TVigiaMapeo *const vigia = [] {
+        auto *nuevo = new TVigiaMapeo;
+        QCoreApplication::instance()->installNativeEventFilter(nuevo);
+        return nuevo;
+    }();
+    vigia->Ventana = accion ? ventana : 0;
+    vigia->Accion = std::move(accion);
+    if (vigia->Ventana == 0)
+        return;
+    // The window's structure events come to this connection too, beside what it asked of it before.
+    xcb_connection_t *conexion = ConexionQt();
+    const auto atributos =
+        Tomar(xcb_get_window_attributes_reply(conexion, xcb_get_window_attributes(conexion, ventana), nullptr));
+    if (!atributos) {
+        vigia->Ventana = 0;
+        vigia->Accion = {};
+        return;
+    }
+    const uint32_t mascara = atributos->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conexion, ventana, XCB_CW_EVENT_MASK, &mascara);
+    // Mapped before the watch began: its event is gone.
+    const auto ahora = Tomar(xcb_get_window_attributes_reply(conexion, xcb_get_window_attributes(conexion, ventana), nullptr));
+    if (ahora && ahora->map_state != XCB_MAP_STATE_UNMAPPED)
+        vigia->Avisar();
+}
+
 bool PlataformaLinux::EsCambioDeMarco(const void *evento) const
 {
     const auto *generico = static_cast<const xcb_generic_event_t *>(evento);
@@ -462,6 +518,13 @@ void PlataformaLinux::OcultarVentanaPrueba(uint32_t ventana)
 {
     xcb_connection_t *conexion = ConexionPruebas();
     xcb_unmap_window(conexion, ventana);
+    Sincronizar(conexion);
+}
+
+void PlataformaLinux::MostrarVentanaPrueba(uint32_t ventana)
+{
+    xcb_connection_t *conexion = ConexionPruebas();
+    xcb_map_window(conexion, ventana);
     Sincronizar(conexion);
 }
 

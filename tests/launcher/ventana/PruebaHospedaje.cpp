@@ -175,6 +175,11 @@ TEST_F(Hospedaje, UnaVentanaOcultaSigueOcultaAlHospedarse)
     QTest::qWait(50);
     EXPECT_FALSE(Plataforma::Actual().VentanaMostrada(modulo));
     EXPECT_EQ(V().RectFrmModulo, (RRectangulo{0, 0, 300, 200}));
+    // The module shows it later, as a module that shows its form after VlmLoadDll: it is seen in the area.
+    Plataforma::Actual().MostrarVentanaPrueba(modulo);
+    const uint32_t contenido = static_cast<uint32_t>(V().SbxFrmQMOD->Contenido()->winId());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Plataforma::Actual().PosicionEnAntecesor(modulo, contenido) == QPoint(8, 8); }))
+        << "the window lies in the area, 8 px inside";
 
     SetUp();
     auto *propio = new QWidget;
