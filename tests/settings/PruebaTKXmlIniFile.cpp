@@ -38,6 +38,13 @@ protected:
     QTemporaryDir carpeta;
     const QString ruta = carpeta.filePath(QStringLiteral("Arvelo.xml"));
 };
+
+// Reads a key as many times as given: past the first few look-ups they go through the indexes.
+void LeerVeces(const TKXmlIniFile &ajustes, const QString &seccion, const QString &clave, const QString &valor, int veces)
+{
+    for (int i = 0; i < veces; ++i)
+        ASSERT_EQ(ajustes.ReadString(seccion, clave, QString()), valor);
+}
 } // namespace
 
 TEST_F(ArchivoIniXml, GuardaSeccionesYClavesEnElOrdenDeSuPrimeraEscritura)
@@ -164,8 +171,7 @@ TEST_F(ArchivoIniXml, BorrarUnaSeccionLaQuitaYLaProximaEscrituraLaPoneAlFinal)
                               "<C><K Name=\"k\">c</K></C><S><K Name=\"k\">2</K></S></Arvelo>");
         TKXmlIniFile ajustes(ruta);
         const QString clave = QStringLiteral("k");
-        for (int i = 0; i < lecturasPrevias; ++i)
-            ASSERT_EQ(ajustes.ReadString(QStringLiteral("S"), clave, QString()), QStringLiteral("1"));
+        LeerVeces(ajustes, QStringLiteral("S"), clave, QStringLiteral("1"), lecturasPrevias);
 
         ajustes.EraseSection(QStringLiteral("S"));
         EXPECT_EQ(ajustes.ReadString(QStringLiteral("S"), clave, QString()), QStringLiteral("2"))
@@ -195,8 +201,7 @@ TEST_F(ArchivoIniXml, LaPrimeraClaveDeUnNombreContestaAntesYDespuesDeMuchasLectu
                               "<c Name=\"x\">x</c></S></Arvelo>");
         TKXmlIniFile ajustes(ruta);
         const QString seccion = QStringLiteral("S");
-        for (int i = 0; i < lecturasPrevias; ++i)
-            ASSERT_EQ(ajustes.ReadString(seccion, QStringLiteral("x"), QString()), QStringLiteral("x"));
+        LeerVeces(ajustes, seccion, QStringLiteral("x"), QStringLiteral("x"), lecturasPrevias);
 
         EXPECT_EQ(ajustes.ReadString(seccion, QStringLiteral("k"), QString()), QStringLiteral("1")) << lecturasPrevias;
         EXPECT_EQ(ajustes.ReadString(seccion, QStringLiteral("SinNombre"), QStringLiteral("d")), QStringLiteral("d"));
