@@ -398,6 +398,23 @@ bool TKXmlIniFile::SectionExists(const QString &seccion) const
     return false;
 }
 
+bool TKXmlIniFile::EsSeccionFinal(const QString &seccion, const QList<std::pair<QString, QString>> &claves) const
+{
+    const pugi::xml_node elemento = BuscarSeccion(seccion);
+    if (!elemento || elemento != FXMLDoc.document_element().last_child() || NombreElemento(seccion) != elemento.name())
+        return false;
+    pugi::xml_node clave = elemento.first_child();
+    for (const auto &[nombre, valor] : claves) {
+        const pugi::xml_attribute atributo = clave.first_attribute();
+        if (clave.type() != pugi::node_element || NombreElemento(nombre) != clave.name() ||
+            qstrcmp(atributo.name(), kAtributoNombre) != 0 || atributo.next_attribute() ||
+            TextoXml(nombre) != atributo.value() || !EsTextoUnico(clave, TextoXml(valor)))
+            return false;
+        clave = clave.next_sibling();
+    }
+    return !clave;
+}
+
 void TKXmlIniFile::EraseSection(const QString &seccion)
 {
     const pugi::xml_node elemento = BuscarSeccion(seccion);

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 // The per-user settings: sections of named keys with text values, over an XML document held in
 // memory and written whole to its file. The root element holds one element per section; a section
@@ -35,6 +36,9 @@ public:
     void EraseSection(const QString &seccion);
     // A section element without keys counts as missing.
     bool SectionExists(const QString &seccion) const;
+    // Whether the section ends the document holding just these keys and values, in this order, as
+    // erasing it and writing them would leave it: the caller can then leave it as it stands.
+    bool EsSeccionFinal(const QString &seccion, const QList<std::pair<QString, QString>> &claves) const;
     // Replaces the file whole; fails with a message naming the file.
     void UpdateFile();
 

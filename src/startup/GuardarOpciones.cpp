@@ -38,9 +38,17 @@ void TFrmArvelo::GuardarOpciones()
 
 void TFrmArvelo::GuardarProgramasRecientes()
 {
-    if (FIniConfig->SectionExists(kRecientes))
-        FIniConfig->EraseSection(kRecientes);
+    QList<std::pair<QString, QString>> entradas;
     for (qsizetype i = 0; i < FMRUQmod->size(); ++i)
         if (EntradaRecienteValida(FMRUQmod->at(i)))
-            FIniConfig->WriteString(kRecientes, QString::number(i), FMRUQmod->at(i));
+            entradas.append({QString::number(i), FMRUQmod->at(i)});
+    // The list is written anew at the file's end; one that already stands there as it would be
+    // written is left alone, so that a save of unchanged options finds the file's bytes and
+    // writes nothing.
+    if (!entradas.isEmpty() && FIniConfig->EsSeccionFinal(kRecientes, entradas))
+        return;
+    if (FIniConfig->SectionExists(kRecientes))
+        FIniConfig->EraseSection(kRecientes);
+    for (const auto &[clave, programa] : entradas)
+        FIniConfig->WriteString(kRecientes, clave, programa);
 }

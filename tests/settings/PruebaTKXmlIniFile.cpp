@@ -444,6 +444,42 @@ TEST_F(ArchivoIniXml, UnGuardadoDeLosMismosBytesNoReescribeElArchivo)
     EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()), QStringLiteral("DCOM"));
 }
 
+// A section that ends the file as erasing and writing its keys would leave it may be left alone;
+// any difference a rewrite would mend says no.
+TEST_F(ArchivoIniXml, UnaSeccionFinalSoloEsIgualSiReescribirlaLaDejariaIgual)
+{
+    const QList<std::pair<QString, QString>> claves = {{"0", "A.qmod"}, {"2", "B & C.qmod"}};
+    const struct
+    {
+        const char *caso;
+        const char *secciones;
+        bool igual;
+    } casos[] = {
+        {"as written", R"(<M><_x0030_ Name="0">A.qmod</_x0030_><_x0032_ Name="2">B &amp; C.qmod</_x0032_></M>)", true},
+        {"not the last", R"(<M><_x0030_ Name="0">A.qmod</_x0030_><_x0032_ Name="2">B &amp; C.qmod</_x0032_></M><I/>)",
+         false},
+        {"another value", R"(<M><_x0030_ Name="0">A.qmod</_x0030_><_x0032_ Name="2">B.qmod</_x0032_></M>)", false},
+        {"a key less", R"(<M><_x0030_ Name="0">A.qmod</_x0030_></M>)", false},
+        {"a key more",
+         R"(<M><_x0030_ Name="0">A.qmod</_x0030_><_x0032_ Name="2">B &amp; C.qmod</_x0032_><_x0033_ Name="3">D</_x0033_></M>)",
+         false},
+        {"keys in another order", R"(<M><_x0032_ Name="2">B &amp; C.qmod</_x0032_><_x0030_ Name="0">A.qmod</_x0030_></M>)",
+         false},
+        {"an element named by hand", R"(<M><K Name="0">A.qmod</K><_x0032_ Name="2">B &amp; C.qmod</_x0032_></M>)", false},
+        {"an attribute more",
+         R"(<M><_x0030_ Name="0" T="x">A.qmod</_x0030_><_x0032_ Name="2">B &amp; C.qmod</_x0032_></M>)", false},
+        {"text split by CDATA",
+         R"(<M><_x0030_ Name="0">A.<![CDATA[qmod]]></_x0030_><_x0032_ Name="2">B &amp; C.qmod</_x0032_></M>)", false},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        EscribirArchivo(ruta, QByteArray("<Arvelo><I><P Name=\"P\">x</P></I>") + caso.secciones + "</Arvelo>");
+        EXPECT_EQ(TKXmlIniFile(ruta).EsSeccionFinal(QStringLiteral("M"), claves), caso.igual);
+    }
+    EscribirArchivo(ruta, "<Arvelo><I><P Name=\"P\">x</P></I></Arvelo>");
+    EXPECT_FALSE(TKXmlIniFile(ruta).EsSeccionFinal(QStringLiteral("M"), claves)) << "a missing section";
+}
+
 TEST_F(ArchivoIniXml, UnGuardadoImposibleFallaNombrandoElArchivo)
 {
     const QString sinCarpeta = carpeta.filePath(QStringLiteral("no/existe/Arvelo.xml"));

@@ -1,3 +1,6 @@
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "comun/Entorno.h"
@@ -148,4 +151,29 @@ TEST_F(GuardarOpciones, UnaListaVaciaNoDejaSeccion)
     RVentanaAbierta abierta = AbrirVentana({" ", " ", "Velkor7"});
     abierta.Ventana->GuardarOpciones();
     EXPECT_FALSE(Secciones().contains("MRUQMOD"));
+}
+
+// Options saved as they already stand in the file write nothing: the recent list that ends the file
+// is not written anew. A new entry still reaches the file.
+TEST_F(GuardarOpciones, UnasOpcionesSinCambiosNoReescribenElArchivo)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNGUARDAR", "TCP", "Velkor7", "srv", "USR", "hola"});
+    TFrmArvelo &v = *abierta.Ventana;
+    v.GuardarOpciones();
+    v.GuardarOpciones(); // the first save put the list before the alias section; this one puts it last
+    const QByteArray guardado = LeerArchivo(fConfiguracion);
+    const QDateTime antigua = QDateTime::currentDateTime().addDays(-2);
+    {
+        QFile archivo(fConfiguracion);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(archivo.setFileTime(antigua, QFileDevice::FileModificationTime));
+    }
+    v.GuardarOpciones();
+    EXPECT_EQ(QFileInfo(fConfiguracion).lastModified(), antigua);
+    EXPECT_EQ(LeerArchivo(fConfiguracion), guardado);
+
+    v.FMRUQmod->append(QStringLiteral("XGNOTRO.qmod"));
+    v.GuardarOpciones();
+    EXPECT_NE(QFileInfo(fConfiguracion).lastModified(), antigua);
+    EXPECT_EQ(TKXmlIniFile(fConfiguracion).ReadString("MRUQMOD", "1", ""), "XGNOTRO.qmod");
 }
