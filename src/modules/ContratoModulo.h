@@ -32,14 +32,16 @@ template <typename Funcion> Funcion BuscarExportacion(void *biblioteca, const ch
 
 // Runs a call into a suite library. A standard exception it lets out goes on with its own text;
 // anything else (a module may throw an int) becomes a message naming the export and whose it is,
-// so that it is shown or ignored like any other error instead of ending the launcher.
+// so that it is shown or ignored like any other error instead of ending the launcher. Only the
+// text leaves: the exception's own type and destructor may live in the library, which a failed
+// run unloads before the error is shown.
 template <typename Llamada>
 auto LlamarExportacion(const char *exportacion, Llamada &&llamada, const QString &deQuien = QStringLiteral("del módulo"))
 {
     try {
         return llamada();
-    } catch (const std::exception &) {
-        throw;
+    } catch (const std::exception &error) {
+        throw EArvelo(QString::fromUtf8(error.what()));
     } catch (...) {
         throw EArvelo(QStringLiteral("Error desconocido en %1 %2.").arg(QLatin1String(exportacion), deQuien));
     }

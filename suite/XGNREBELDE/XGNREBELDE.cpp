@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStringList>
+#include <stdexcept>
 #include <type_traits>
 #include <xcb/xcb.h>
 
@@ -19,12 +20,32 @@
 //   hijo-aplicacion  returns a window of its own made inside the application window
 //   lanzar-carga, lanzar-tamano, lanzar-descarga  throw 42 from VlmLoadDll, CambiarTamano or
 //                 VlmUnLoadDll; the other two behave
+//   propia-carga, propia-tamano, propia-descarga  the same with an exception type of the module's
+//                 own, derived from std::runtime_error, whose text is "Fallo propio del módulo"
 // Anything else returns a small window of its own. Every call is recorded as XGNPRUEBA does.
 namespace {
 QString conducta;
 QPointer<QWidget> propia;
 
+// Its type information and destructor live in this library only.
+struct EFalloPropio : std::runtime_error
+{
+    EFalloPropio() : std::runtime_error("Fallo propio del módulo") {}
+};
 
+// Whether the behaviour asks this export to throw.
+bool Lanza(const char *exportacion)
+{
+    return conducta == QLatin1String("lanzar-") + QLatin1String(exportacion) ||
+           conducta == QLatin1String("propia-") + QLatin1String(exportacion);
+}
+
+[[noreturn]] void Lanzar()
+{
+    if (conducta.startsWith(QLatin1String("propia-")))
+        throw EFalloPropio();
+    throw 42;
+}
 
 // The launcher's main window, found among the process's top-level widgets by its class.
 QWidget *VentanaPrincipal()
@@ -74,9 +95,9 @@ extern "C" uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *, con
 {
     conducta = Texto(parametros);
     // Before any window: one left behind would outlive the library that the failed run frees.
-    if (conducta == QLatin1String("lanzar-carga")) {
+    if (Lanza("carga")) {
         Registrar({QStringLiteral("VlmLoadDll"), conducta});
-        throw 42;
+        Lanzar();
     }
     const uint32_t devuelta = VentanaDevuelta(ventanaAplicacion);
     Registrar({QStringLiteral("VlmLoadDll"), conducta, QString::number(devuelta)});
@@ -86,16 +107,16 @@ extern "C" uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *, con
 extern "C" void CambiarTamano(int32_t alto, int32_t ancho)
 {
     Registrar({QStringLiteral("CambiarTamano"), QString::number(alto), QString::number(ancho)});
-    if (conducta == QLatin1String("lanzar-tamano"))
-        throw 42;
+    if (Lanza("tamano"))
+        Lanzar();
 }
 
 extern "C" void VlmUnLoadDll(void)
 {
     Registrar({QStringLiteral("VlmUnLoadDll")});
     delete propia.data();
-    if (conducta == QLatin1String("lanzar-descarga"))
-        throw 42;
+    if (Lanza("descarga"))
+        Lanzar();
 }
 
 static_assert(std::is_same_v<decltype(&VlmLoadDll), VlmLoadDllProc>);

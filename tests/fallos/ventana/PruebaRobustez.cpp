@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, VentanaDelLanzador,
                          ::testing::Values("principal", "descendiente", "antecesor", "aplicacion", "hijo-aplicacion"),
                          [](const auto &caso) { return QString::fromLatin1(caso.param).remove('-').toStdString(); });
 
-// ---- A module that throws what is no standard exception ----
+// ---- A module that throws what is no standard exception, or one of its own ----
 
 struct CasoLanzamiento
 {
@@ -137,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, ModuloQueLanza,
     ::testing::Values(CasoLanzamiento{"lanzar-carga", {"Error desconocido en VlmLoadDll del módulo."}, false},
                       CasoLanzamiento{"lanzar-tamano", {"Error desconocido en CambiarTamano del módulo."}, false},
-                      CasoLanzamiento{"lanzar-descarga", {}, true}),
+                      CasoLanzamiento{"lanzar-descarga", {}, true},
+                      // The module's own exception type goes with the library that the failed run unloads.
+                      CasoLanzamiento{"propia-carga", {"Fallo propio del módulo."}, false},
+                      CasoLanzamiento{"propia-tamano", {"Fallo propio del módulo."}, false},
+                      CasoLanzamiento{"propia-descarga", {}, true}),
     [](const auto &caso) {
         std::string nombre = caso.param.conducta;
         std::replace(nombre.begin(), nombre.end(), '-', '_');
