@@ -89,6 +89,21 @@ typedef void (*CambiarTamanoProc)(int32_t alto, int32_t ancho);
  * The module's window must be gone when it returns. */
 typedef void (*VlmUnLoadDllProc)(void);
 
+/* The exports themselves. Declared here, a module's definitions take C linkage and the default
+ * visibility even without "extern "C"" or when the module hides its symbols by default, and a
+ * definition of the wrong type does not build. */
+#if defined(__GNUC__)
+#define VLM_EXPORTA __attribute__((visibility("default")))
+#else
+#define VLM_EXPORTA
+#endif
+VLM_EXPORTA uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *protocolo, const char16_t *alias,
+                                const char16_t *servidor, const char16_t *usuario, const char16_t *password,
+                                const char16_t *empresaPermisos, const char16_t *parametros,
+                                const char16_t *versionFecha);
+VLM_EXPORTA void CambiarTamano(int32_t alto, int32_t ancho);
+VLM_EXPORTA void VlmUnLoadDll(void);
+
 /* ---- libVlmParams.so ------------------------------------------------------------------------ */
 
 /* Called once at start-up with "Velkor by Lumeria V14.0". */
