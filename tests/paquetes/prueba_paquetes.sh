@@ -38,7 +38,9 @@ esperar() {
 
 # ---- Build, check and unpack -----------------------------------------------------------------
 paquetes=$temporal/paquetes
-cpack -G DEB --config "$construccion/CPackConfig.cmake" -B "$paquetes" >"$temporal/cpack.log" 2>&1 \
+# Built under a umask that lets no one else in: the folders must still reach the packages as 0755
+# (lintian below refuses any other mode).
+(umask 077; cpack -G DEB --config "$construccion/CPackConfig.cmake" -B "$paquetes") >"$temporal/cpack.log" 2>&1 \
   || { cat "$temporal/cpack.log" >&2; falla "cpack no hizo los paquetes"; }
 declare -A deb
 for nombre in arvelo velkor-bibliotecas-referencia arvelo-sdk arvelo-modulos-demo; do
@@ -65,8 +67,8 @@ done
 # Under /opt/<x> the configuration folder is /etc/opt/<x>: the installation file goes where the
 # programs and the conffile name it, there and for the other prefixes.
 opt=$temporal/opt
-cmake -S "$fuentes" -B "$opt" -DCMAKE_INSTALL_PREFIX=/opt/arvelo >"$temporal/opt.log" 2>&1 \
-  || { cat "$temporal/opt.log" >&2; falla "no se configura con el prefijo /opt/arvelo"; }
+cmake -S "$fuentes" -B "$opt" -DCMAKE_INSTALL_PREFIX=/opt/arvelo -DCMAKE_INSTALL_BINDIR=herramientas/bin \
+  >"$temporal/opt.log" 2>&1 || { cat "$temporal/opt.log" >&2; falla "no se configura con el prefijo /opt/arvelo"; }
 [ "$(cat "$opt/packaging/control/arvelo/conffiles")" = /etc/opt/arvelo/arvelo/instalacion.ini ] \
   || falla "conffile con el prefijo /opt/arvelo: $(cat "$opt/packaging/control/arvelo/conffiles")"
 # The installation file goes where GNUInstallDirs puts the configuration folder of the prefix
@@ -85,11 +87,19 @@ done
 # An absolute configuration folder stands as it is, for every prefix.
 propia=$temporal/propia
 cmake -S "$fuentes" -B "$propia" -DCMAKE_INSTALL_PREFIX=/usr/local -DCMAKE_INSTALL_SYSCONFDIR=/etc/velkor \
-  >"$temporal/propia.log" 2>&1 || { cat "$temporal/propia.log" >&2; falla "no se configura con /etc/velkor"; }
+  -DCMAKE_INSTALL_BINDIR=/srv/bin >"$temporal/propia.log" 2>&1 \
+  || { cat "$temporal/propia.log" >&2; falla "no se configura con /etc/velkor"; }
 [ "$(cat "$propia/packaging/control/arvelo/conffiles")" = /etc/velkor/arvelo/instalacion.ini ] \
   || falla "conffile con /etc/velkor: $(cat "$propia/packaging/control/arvelo/conffiles")"
 for prefijo in /usr/local /opt/arvelo /usr; do
   instala_en "$propia" "$prefijo" /etc/velkor/arvelo
+done
+# The links in bin/ reach the program from a bin/ deeper in the prefix, and from one outside it.
+for caso in "$opt:../../lib/arvelo" "$propia:/usr/local/lib/arvelo"; do
+  for programa in Arvelo ComprobarAlias; do
+    [ "$(readlink "${caso%%:*}/packaging/enlace/$programa")" = "${caso#*:}/$programa" ] \
+      || falla "el enlace de $programa en bin/: $(readlink "${caso%%:*}/packaging/enlace/$programa")"
+  done
 done
 
 raiz=$temporal/raiz
@@ -132,9 +142,25 @@ for version in 1.2.3 1.2.3.65536 1.2.3.4.5 a.b.c.d 1.08.0.0 1.2.3.010; do
   grep -q "VERSION \"$version\"" "$temporal/mal.log" || { cat "$temporal/mal.log" >&2; falla "VERSION $version: otro error"; }
 done
 
-for modulo in "$ejemplos/modulo/XGNEJEMPLO.qmod" "$ejemplos/XGNMINIMO.qmod"; do
+# A C++ module that hides its symbols by default and writes no extern "C" exports the contract
+# all the same: the header's declarations give its definitions C linkage and the default visibility.
+mkdir -p "$ejemplos/oculto"
+cat >"$ejemplos/oculto/XGNOCULTO.cpp" <<'FIN'
+#include <velkor/qmod.h>
+uint32_t VlmLoadDll(uint32_t, const char16_t *, const char16_t *, const char16_t *, const char16_t *,
+                    const char16_t *, const char16_t *, const char16_t *, const char16_t *) { return 0; }
+void CambiarTamano(int32_t, int32_t) {}
+void VlmUnLoadDll() {}
+FIN
+printf 'cmake_minimum_required(VERSION 3.25)\nproject(XGNOCULTO LANGUAGES CXX)\nset(CMAKE_CXX_VISIBILITY_PRESET hidden)\nfind_package(VelkorQmod CONFIG REQUIRED)\nvelkor_agregar_modulo(XGNOCULTO VERSION 1.0.0.0 XGNOCULTO.cpp)\n' \
+  >"$ejemplos/oculto/CMakeLists.txt"
+{ cmake -S "$ejemplos/oculto" -B "$ejemplos/oculto/build" -DCMAKE_PREFIX_PATH="$raiz/usr" \
+  && cmake --build "$ejemplos/oculto/build"; } >"$temporal/oculto.log" 2>&1 \
+  || { cat "$temporal/oculto.log" >&2; falla "un módulo de símbolos ocultos no se construye con el SDK"; }
+
+for modulo in "$ejemplos/modulo/XGNEJEMPLO.qmod" "$ejemplos/XGNMINIMO.qmod" "$ejemplos/oculto/build/XGNOCULTO.qmod"; do
   [ "$(nm -D --defined-only "$modulo" | awk '{print $3}' | sort | tr '\n' ' ')" = "CambiarTamano VlmLoadDll VlmUnLoadDll " ] \
-    || falla "$(basename "$modulo") exporta más que el contrato"
+    || falla "$(basename "$modulo") no exporta justo el contrato"
 done
 
 # ---- A suite folder, an installation file and a display ----------------------------------------
