@@ -1,6 +1,7 @@
 #include "comprobar/OpcionesComprobar.h"
 
 #include "comun/EArvelo.h"
+#include "settings/Instalacion.h"
 
 namespace {
 const QString kArchivo = QStringLiteral("--archivo");
@@ -78,6 +79,7 @@ QString TextoAyuda()
         "  2  no se pudo leer el archivo de alias o el de instalación, o las opciones no son válidas\n"
         "\n"
         "Variables de entorno:\n"
-        "  ARVELO_INSTALACION  archivo de instalación (si no, /etc/arvelo/instalacion.ini)\n"
-        "  ARVELO_CLAVE        contraseña para --conectar\n");
+        "  ARVELO_INSTALACION  archivo de instalación (si no, %1)\n"
+        "  ARVELO_CLAVE        contraseña para --conectar\n")
+        .arg(RutaInstalacionPropia());
 }

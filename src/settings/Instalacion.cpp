@@ -43,8 +43,10 @@ RInstalacion LeerInstalacion(const QString &ruta)
 QString RutaInstalacion()
 {
     const QString indicada = Plataforma::Actual().VariableEntorno(QStringLiteral("ARVELO_INSTALACION"));
-    return indicada.trimmed().isEmpty() ? QStringLiteral(ARVELO_RUTA_INSTALACION) : indicada;
+    return indicada.trimmed().isEmpty() ? RutaInstalacionPropia() : indicada;
 }
+
+QString RutaInstalacionPropia() { return QStringLiteral(ARVELO_RUTA_INSTALACION); }
 
 const RInstalacion &Instalacion()
 {

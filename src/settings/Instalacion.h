@@ -22,8 +22,10 @@ struct RInstalacion
 // or pass phrase with a message naming the file and the key.
 RInstalacion LeerInstalacion(const QString &ruta);
 
-// The path the launcher reads its installation settings from.
+// The path the launcher reads its installation settings from: ARVELO_INSTALACION, or else the
+// installation's own.
 QString RutaInstalacion();
+QString RutaInstalacionPropia();
 
 // The settings of this process, read on first use.
 const RInstalacion &Instalacion();
