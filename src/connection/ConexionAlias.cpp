@@ -17,6 +17,14 @@ namespace {
 const QString kFaltante = QStringLiteral("error");
 constexpr qint64 kSegundosSesion = 20 * 60;
 
+// The session's end, twenty minutes later on the desk's clock: the columns hold wall times, and
+// twenty minutes of real time across the clock going back would end the session before it began.
+QDateTime FinSesion(const QDateTime &ahora)
+{
+    const QDateTime pared = QDateTime(ahora.date(), ahora.time(), Qt::UTC).addSecs(kSegundosSesion);
+    return QDateTime(pared.date(), pared.time());
+}
+
 // Oracle names its server inside the data source; an embedded database file has none.
 bool SinServidor(const QString &driverId)
 {
@@ -46,7 +54,7 @@ bool RenovarSesion(SQuery &qryOpSesio, const QString &direccion)
         if (Recortar(qryOpSesio.FieldByName(QStringLiteral("SES_IPAD")).toString()) != direccion)
             continue;
         qryOpSesio.Edit();
-        qryOpSesio.SetFieldByName(QStringLiteral("SES_FECX"), QDateTime::currentDateTime().addSecs(kSegundosSesion));
+        qryOpSesio.SetFieldByName(QStringLiteral("SES_FECX"), FinSesion(QDateTime::currentDateTime()));
         qryOpSesio.Post();
         return true;
     }
@@ -69,7 +77,7 @@ bool InsertarSesion(SQuery &qryOpSesio, const QString &usuario, const QString &d
         {"SES_USUA", usuario},
         {"SES_FECH", ahora},
         {"SES_ESTA", QStringLiteral("A")},
-        {"SES_FECX", ahora.addSecs(kSegundosSesion)},
+        {"SES_FECX", FinSesion(ahora)},
         {"SES_TIPA", QStringLiteral("BASIC")},
     };
     qryOpSesio.Append();

@@ -38,13 +38,30 @@ private:
 struct RZona
 {
     const char *Nombre;
-    int SegundosDesdeUtc; // neither zone has summer time
+    int SegundosDesdeUtc; // now
+    // A zone made for the test, whose clock goes back an hour ten minutes from now, as summer time
+    // ends: the session's twenty minutes span the change.
+    bool AtrasaPronto = false;
 };
 
 void PrintTo(const RZona &zona, std::ostream *salida) { *salida << zona.Nombre; }
 
-// A server whose own zone is UTC, with the desk west of it and east of it.
-const RZona kZonas[] = {{"America/Caracas", -4 * 3600}, {"Asia/Tokyo", 9 * 3600}};
+// A server whose own zone is UTC, with the desk west of it and east of it, and one whose clock
+// goes back during the session.
+const RZona kZonas[] = {
+    {"America/Caracas", -4 * 3600}, {"Asia/Tokyo", 9 * 3600}, {"Regla/AtrasaEnDiezMinutos", 3600, true}};
+
+// Summer time (UTC+1) from the year's first moment until ten minutes from now; empty across the
+// turn of the year, which the rule cannot span.
+QByteArray ZonaQueAtrasaPronto()
+{
+    const QDateTime cambio = QDateTime::currentDateTimeUtc().addSecs(600).toOffsetFromUtc(3600);
+    if (cambio.date().year() != QDateTime::currentDateTimeUtc().toOffsetFromUtc(3600).date().year())
+        return {};
+    // POSIX rule: "n/time" is the zero-based day of the year and the local time of the change.
+    return "STD0DST-1,0/0," + QByteArray::number(cambio.date().dayOfYear() - 1) + '/' +
+           cambio.time().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+}
 
 // The session columns as the database itself reads them, as wall times to the second.
 struct RHoras
@@ -125,7 +142,10 @@ std::string NombreCaso(const ::testing::TestParamInfo<HoraSesion::ParamType> &in
 
 TEST_P(HoraSesion, HoraLocalDelEquipo)
 {
-    const TZonaHoraria zona(Zona().Nombre);
+    const QByteArray regla = Zona().AtrasaPronto ? ZonaQueAtrasaPronto() : QByteArray(Zona().Nombre);
+    if (regla.isEmpty())
+        GTEST_SKIP() << "the clock would go back at the turn of the year";
+    const TZonaHoraria zona(regla);
     ASSERT_EQ(QDateTime::currentDateTime().offsetFromUtc(), Zona().SegundosDesdeUtc) << "sin datos de la zona " << Zona().Nombre;
 
     const QString antes = Ahora();
