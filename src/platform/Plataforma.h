@@ -68,7 +68,7 @@ public:
     struct RDireccionInterfaz
     {
         QString Direccion;   // dotted decimal
-        bool Activa = false; // the interface is up
+        bool Activa = false; // the interface is up and running (it has its link)
         bool Bucle = false;  // a loopback interface
     };
     // The IPv4 addresses of the machine's interfaces in the system's interface order; empty when

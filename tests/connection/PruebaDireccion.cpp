@@ -25,17 +25,29 @@ const RInterfaz kBucle{"127.0.0.1", true, true};
 // The child run under a host name of its own gets the expected address in this variable.
 constexpr char kVariableEsperada[] = "ARVELO_PRUEBA_DIRECCION_ESPERADA";
 
-// The first IPv4 address that `ip` shows on an interface that is up and not loopback.
-QString PrimeraDireccionDeRed()
+// The lines `ip -o` prints for these arguments.
+QStringList LineasIp(const QStringList &argumentos)
 {
     QProcess ip;
-    ip.start(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("-4"), QStringLiteral("addr"),
-                                    QStringLiteral("show"), QStringLiteral("up")});
+    ip.start(QStringLiteral("ip"), QStringList{QStringLiteral("-o")} + argumentos);
     if (!ip.waitForFinished(10000) || ip.exitCode() != 0)
         return {};
-    for (const QString &linea : QString::fromLocal8Bit(ip.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    return QString::fromLocal8Bit(ip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The first IPv4 address that `ip` shows on an interface that is up, has its link and is not
+// loopback.
+QString PrimeraDireccionDeRed()
+{
+    QStringList sinEnlace;
+    for (const QString &linea : LineasIp({QStringLiteral("link"), QStringLiteral("show"), QStringLiteral("up")}))
+        if (linea.contains(QLatin1String("NO-CARRIER")))
+            sinEnlace << linea.section(QLatin1Char(':'), 1, 1).trimmed().section(QLatin1Char('@'), 0, 0);
+    for (const QString &linea :
+         LineasIp({QStringLiteral("-4"), QStringLiteral("addr"), QStringLiteral("show"), QStringLiteral("up")})) {
         const QStringList campos = linea.simplified().split(QLatin1Char(' '));
-        if (campos.size() < 4 || campos[1] == QLatin1String("lo") || campos[2] != QLatin1String("inet"))
+        if (campos.size() < 4 || campos[1] == QLatin1String("lo") || campos[2] != QLatin1String("inet") ||
+            sinEnlace.contains(campos[1]))
             continue;
         const QString direccion = campos[3].section(QLatin1Char('/'), 0, 0);
         if (!direccion.startsWith(QLatin1String("127.")))
@@ -135,4 +147,35 @@ TEST(DireccionEquipo, NombreSinResolverGuardaLaDeRed)
     ASSERT_TRUE(consulta.exec(QStringLiteral("SELECT SES_IPAD FROM OP_SESIO")) && consulta.next());
     EXPECT_EQ(consulta.value(0).toString(), QString::fromLatin1(qgetenv(kVariableEsperada)));
     EXPECT_FALSE(consulta.next());
+}
+
+// Runs itself again in a new network namespace (needs root, as CI runs) with a port that is
+// switched on but has no link, listed first, and one that has its link: the second is the desk's.
+TEST(DireccionEquipo, UnaInterfazSinEnlaceNoCuenta)
+{
+    constexpr char kHijo[] = "ARVELO_PRUEBA_INTERFAZ_SIN_ENLACE";
+    if (!qEnvironmentVariableIsSet(kHijo)) {
+        if (Ejecutar(QStringLiteral("unshare"), {QStringLiteral("-n"), QStringLiteral("true")}) != 0)
+            GTEST_SKIP() << "unshare -n no está disponible: hace falta ser root";
+        qputenv(kHijo, "1");
+        QString salida;
+        const int codigo = Ejecutar(
+            QStringLiteral("unshare"),
+            {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("ip link set lo up && ip link add vsinenlace type veth peer name votro && "
+                            "ip addr add 10.77.0.5/24 dev vsinenlace && ip link set vsinenlace up && "
+                            "ip link add vconenlace type veth peer name vpar && ip link set vpar up && "
+                            "ip addr add 192.168.50.9/24 dev vconenlace && ip link set vconenlace up || exit 77; "
+                            "exec \"$0\" --gtest_filter=DireccionEquipo.UnaInterfazSinEnlaceNoCuenta"),
+             QCoreApplication::applicationFilePath()},
+            &salida);
+        qunsetenv(kHijo);
+        if (codigo == 77)
+            GTEST_SKIP() << "no se pudieron crear las interfaces de prueba: " << salida.toStdString();
+        EXPECT_EQ(codigo, 0) << salida.toStdString();
+        EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test"))) << salida.toStdString();
+        return;
+    }
+    EXPECT_EQ(DireccionesIPLocales(), (QStringList{"192.168.50.9", "127.0.0.1"}));
+    EXPECT_EQ(PrimeraDireccionDeRed(), QStringLiteral("192.168.50.9"));
 }

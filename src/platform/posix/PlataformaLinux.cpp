@@ -254,8 +254,10 @@ std::vector<Plataforma::RDireccionInterfaz> PlataformaLinux::DireccionesInterfac
         const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(actual->ifa_addr);
         if (!::inet_ntop(AF_INET, &ipv4->sin_addr, texto, sizeof texto))
             continue;
-        direcciones.push_back(
-            {QString::fromLatin1(texto), (actual->ifa_flags & IFF_UP) != 0, (actual->ifa_flags & IFF_LOOPBACK) != 0});
+        // Switched on is not enough: a port without its cable is up but not running, and the desk
+        // cannot be reached at its address.
+        const bool activa = (actual->ifa_flags & IFF_UP) && (actual->ifa_flags & IFF_RUNNING);
+        direcciones.push_back({QString::fromLatin1(texto), activa, (actual->ifa_flags & IFF_LOOPBACK) != 0});
     }
     ::freeifaddrs(lista);
     return direcciones;
