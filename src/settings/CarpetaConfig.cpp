@@ -7,15 +7,18 @@
 #include "platform/Plataforma.h"
 
 namespace {
-// The first of the user's data folders that is set and not blank; empty when none is.
+// The first of the user's data folders that is set and not blank; empty when none is. A relative
+// XDG_DATA_HOME counts as unset, as its rules say: it would name another folder from each start
+// folder.
 QString CarpetaDatosUsuario()
 {
     const Plataforma &plataforma = Plataforma::Actual();
-    for (const QString &variable : {QStringLiteral("LOCALAPPDATA"), QStringLiteral("XDG_DATA_HOME")}) {
-        const QString valor = plataforma.VariableEntorno(variable);
-        if (!Recortar(valor).isEmpty())
-            return ConBarraFinal(DesdeCarpetaInicio(valor));
-    }
+    const QString local = plataforma.VariableEntorno(QStringLiteral("LOCALAPPDATA"));
+    if (!Recortar(local).isEmpty())
+        return ConBarraFinal(DesdeCarpetaInicio(local));
+    const QString xdg = plataforma.VariableEntorno(QStringLiteral("XDG_DATA_HOME"));
+    if (!Recortar(xdg).isEmpty() && QDir::isAbsolutePath(xdg))
+        return ConBarraFinal(xdg);
     const QString inicio = plataforma.VariableEntorno(QStringLiteral("HOME"));
     return Recortar(inicio).isEmpty() ? QString() : ConBarraFinal(DesdeCarpetaInicio(inicio)) + QStringLiteral(".local/share/");
 }

@@ -53,6 +53,7 @@ TEST_F(CarpetaDeAjustes, TomaLaPrimeraCarpetaDeDatosNoBlancaYLaCrea)
         {QByteArray(" \t"), base + "/xdg", base + "/casa", carpeta.path() + "/xdg/Sartaven/prueba_settings/"},
         {std::nullopt, std::nullopt, base + "/casa", carpeta.path() + "/casa/.local/share/Sartaven/prueba_settings/"},
         {QByteArray(), QByteArray("  "), base + "/casa/", carpeta.path() + "/casa/.local/share/Sartaven/prueba_settings/"},
+        {std::nullopt, QByteArray("datos"), base + "/casa", carpeta.path() + "/casa/.local/share/Sartaven/prueba_settings/"},
     };
     for (const auto &caso : casos) {
         Poner("LOCALAPPDATA", caso.local);
