@@ -339,9 +339,12 @@ void TKXmlIniFile::Escribir(const QString &seccion, const QString &clave, const 
     pugi::xml_node elemento = ObtenerClave(seccion, clave);
     const QByteArray texto = TextoXml(valor);
     if (!EsTextoUnico(elemento, texto)) {
+        // An empty key as the file holds it has no text node, which the write adds: the text is
+        // the same, and the save still compares instead of writing.
+        const bool mismoTexto = texto.isEmpty() && !elemento.first_child();
         elemento.remove_children();
         elemento.text().set(texto.constData());
-        fCambiado = true;
+        fCambiado = fCambiado || !mismoTexto;
     }
     if (FUpdateFileOnWrite)
         UpdateFile();

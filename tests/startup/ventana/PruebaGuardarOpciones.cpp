@@ -171,6 +171,12 @@ TEST_F(GuardarOpciones, UnasOpcionesSinCambiosNoReescribenElArchivo)
     v.GuardarOpciones();
     EXPECT_EQ(QFileInfo(fConfiguracion).lastModified(), antigua);
     EXPECT_EQ(LeerArchivo(fConfiguracion), guardado);
+    {
+        // Read back from the file, the empty keys (SEEK, PADI) are the same too.
+        RVentanaAbierta otra = AbrirVentana({"XGNGUARDAR", "TCP", "Velkor7", "srv", "USR", "hola"});
+        otra.Ventana->GuardarOpciones();
+        EXPECT_EQ(QFileInfo(fConfiguracion).lastModified(), antigua);
+    }
 
     v.FMRUQmod->append(QStringLiteral("XGNOTRO.qmod"));
     v.GuardarOpciones();
