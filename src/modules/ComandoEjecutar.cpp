@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -63,9 +64,14 @@ private:
 // made inside it would take it along into the area, and the module's unloading would destroy it.
 bool EsVentanaDelLanzador(uint32_t ventana, uint32_t principal, uint32_t aplicacion)
 {
+    if (ventana == principal || ventana == aplicacion)
+        return true;
     const Plataforma &plataforma = Plataforma::Actual();
-    return ventana == principal || ventana == aplicacion || plataforma.PosicionEnAntecesor(ventana, principal) ||
-           plataforma.PosicionEnAntecesor(principal, ventana) || plataforma.PosicionEnAntecesor(ventana, aplicacion);
+    const std::vector<uint32_t> deVentana = plataforma.Antecesores(ventana);
+    const auto entre = [](const std::vector<uint32_t> &ventanas, uint32_t buscada) {
+        return std::find(ventanas.begin(), ventanas.end(), buscada) != ventanas.end();
+    };
+    return entre(deVentana, principal) || entre(deVentana, aplicacion) || entre(plataforma.Antecesores(principal), ventana);
 }
 
 // Asked after a failed save at closing, so that a settings folder that stays full or read-only

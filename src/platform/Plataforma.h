@@ -119,6 +119,9 @@ public:
     virtual bool EsCambioDeMarco(const void *evento) const = 0;
     // Where a window's origin lies in an ancestor's coordinates; none when it is not a descendant.
     virtual std::optional<QPoint> PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const = 0;
+    // A window's ancestors, its parent first and the root last; empty for the root or a window
+    // that does not exist.
+    virtual std::vector<uint32_t> Antecesores(uint32_t ventana) const = 0;
 
     // For tests and benchmarks: a bare mapped top-level window on a connection of its own, standing
     // for a module's window; tipo is a _NET_WM_WINDOW_TYPE suffix ("DOCK", "UTILITY"), empty for a

@@ -47,6 +47,7 @@ public:
     void AlMapearseVentana(uint32_t ventana, std::function<void()> accion) override;
     bool EsCambioDeMarco(const void *evento) const override;
     std::optional<QPoint> PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const override;
+    std::vector<uint32_t> Antecesores(uint32_t ventana) const override;
     uint32_t CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio,
                                 const QString &tipo) override;
     void DestruirVentanaPrueba(uint32_t ventana) override;

@@ -481,6 +481,22 @@ std::optional<QPoint> PlataformaLinux::PosicionEnAntecesor(uint32_t ventana, uin
     return posicion;
 }
 
+std::vector<uint32_t> PlataformaLinux::Antecesores(uint32_t ventana) const
+{
+    xcb_connection_t *conexion = ConexionQt();
+    std::vector<uint32_t> antecesores;
+    // A query a level: the reply names the root, so the root itself is never asked.
+    for (xcb_window_t actual = ventana;;) {
+        auto arbol = Tomar(xcb_query_tree_reply(conexion, xcb_query_tree(conexion, actual), nullptr));
+        if (!arbol || arbol->parent == XCB_WINDOW_NONE)
+            return antecesores;
+        antecesores.push_back(arbol->parent);
+        if (arbol->parent == arbol->root)
+            return antecesores;
+        actual = arbol->parent;
+    }
+}
+
 uint32_t PlataformaLinux::CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio,
                                              const QString &tipo)
 {
