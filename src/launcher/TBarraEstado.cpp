@@ -52,11 +52,22 @@ void TBarraEstado::EstablecerAncho(int panel, int ancho)
     update();
 }
 
+const QFont &TBarraEstado::FuenteDePanel(size_t panel, int ancho)
+{
+    fFuentes.resize(Panels.size());
+    RFuenteAjustada &ajustada = fFuentes[panel];
+    const QString &texto = Panels[panel].Texto;
+    if (ajustada.Ancho != ancho || ajustada.Texto != texto || ajustada.Base != font())
+        ajustada = {texto, ancho, font(), FuenteQueCabe(font(), texto, ancho)};
+    return ajustada.Fuente;
+}
+
 void TBarraEstado::paintEvent(QPaintEvent *)
 {
     QPainter pintor(this);
     int x = 0;
-    for (const RPanelEstado &panel : Panels) {
+    for (size_t i = 0; i < Panels.size(); ++i) {
+        const RPanelEstado &panel = Panels[i];
         // Each panel is a sunken frame two pixels apart from the next, with its text inside.
         const QRect marco(x, 2, panel.Ancho - 2, height() - 2);
         x += panel.Ancho;
@@ -67,7 +78,7 @@ void TBarraEstado::paintEvent(QPaintEvent *)
         QRect texto = marco.adjusted(1, 0, -1, 0);
         if (panel.Alineacion & Qt::AlignLeft)
             texto.setLeft(texto.left() + 2);
-        pintor.setFont(FuenteQueCabe(font(), panel.Texto, texto.width()));
+        pintor.setFont(FuenteDePanel(i, texto.width()));
         pintor.drawText(texto, static_cast<int>(panel.Alineacion | Qt::AlignVCenter), panel.Texto);
     }
 }

@@ -45,5 +45,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *evento) override;
 
 private:
+    const QFont &FuenteDePanel(size_t panel, int ancho);
+
     QPoint fPosicionDobleClic;
+    // The font each panel's text was last fitted with, kept while its text, width and the bar's
+    // font stay: fitting measures the text, which costs as much as drawing it.
+    struct RFuenteAjustada
+    {
+        QString Texto;
+        int Ancho = -1;
+        QFont Base;
+        QFont Fuente;
+    };
+    std::vector<RFuenteAjustada> fFuentes;
 };

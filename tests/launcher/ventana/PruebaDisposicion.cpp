@@ -521,3 +521,31 @@ TEST(DisposicionSalir, AmbosBotonesSalirCierranLaVentana)
 }
 
 } // namespace
+
+// A panel's text is fitted again once its text, its width or the bar's font changes: the bar
+// then paints as a new bar with the same panels does.
+TEST(BarraEstado, TrasCadaCambioPintaComoUnaNueva)
+{
+    const QString largo = QStringLiteral("Un texto algo más ancho que su panel");
+    TBarraEstado barra;
+    barra.resize(400, 20);
+    // Inside its frame and margins the text has six pixels less than the panel: 92 % of its width.
+    const int estrecho = QFontMetrics(barra.font()).horizontalAdvance(largo) * 92 / 100 + 6;
+    barra.Panels = {{QStringLiteral("corto"), estrecho}, {QStringLiteral("fijo"), 80, Qt::AlignHCenter}};
+    const auto comoNueva = [&] {
+        TBarraEstado nueva;
+        nueva.resize(barra.size());
+        nueva.setFont(barra.font());
+        nueva.Panels = barra.Panels;
+        return nueva.grab().toImage() == barra.grab().toImage();
+    };
+    EXPECT_TRUE(comoNueva());
+    barra.EstablecerTexto(0, largo);
+    EXPECT_TRUE(comoNueva()) << "a text that must be narrowed";
+    barra.EstablecerAncho(0, estrecho * 2);
+    EXPECT_TRUE(comoNueva()) << "a width where it fits";
+    QFont mayor = barra.font();
+    mayor.setPointSizeF(mayor.pointSizeF() * 1.5);
+    barra.setFont(mayor);
+    EXPECT_TRUE(comoNueva()) << "a larger font";
+}
