@@ -120,7 +120,8 @@ TEST(DireccionEquipo, NombreSinResolverGuardaLaDeRed)
         const int codigo = Ejecutar(
             QStringLiteral("unshare"),
             {QStringLiteral("-u"), QStringLiteral("sh"), QStringLiteral("-c"),
-             QStringLiteral("hostname \"$1\" && exec \"$0\" --gtest_filter=DireccionEquipo.*"),
+             QStringLiteral("hostname \"$1\" && "
+                            "exec \"$0\" --gtest_filter=DireccionEquipo.NombreSinResolverGuardaLaDeRed"),
              QCoreApplication::applicationFilePath(), nombre},
             &salida);
         qunsetenv(kVariableEsperada);
