@@ -110,6 +110,9 @@ template <typename T> T *Crear(QWidget *padre, const char *nombre)
 QLabel *Etiqueta(QWidget *padre, const char *nombre, const QString &texto)
 {
     auto *etiqueta = Crear<QLabel>(padre, nombre);
+    // Captions take what a caller or the settings give (user, alias, parameters): as text, never
+    // as markup that a guess would read, images to load among it.
+    etiqueta->setTextFormat(Qt::PlainText);
     etiqueta->setText(texto);
     return etiqueta;
 }

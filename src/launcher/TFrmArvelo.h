@@ -80,6 +80,8 @@ public:
     void MniVerArchConfigClick(QObject *Sender = nullptr);
     // Shows an error that left a handler: application title, stop icon, OK.
     void MostrarError(const QString &mensaje);
+    // The error box with the text as it stands.
+    void MostrarCajaError(const QString &texto);
 
     // ---- Start-up and saving (startup/) ----
     void FormCreate(QObject *Sender = nullptr);

@@ -71,15 +71,20 @@ bool EsVentanaDelLanzador(uint32_t ventana, uint32_t principal, uint32_t aplicac
     const auto entre = [](const std::vector<uint32_t> &ventanas, uint32_t buscada) {
         return std::find(ventanas.begin(), ventanas.end(), buscada) != ventanas.end();
     };
-    return entre(deVentana, principal) || entre(deVentana, aplicacion) || entre(plataforma.Antecesores(principal), ventana);
+    return entre(deVentana, principal) || entre(deVentana, aplicacion) ||
+           entre(plataforma.Antecesores(principal), ventana);
 }
 
 // Asked after a failed save at closing, so that a settings folder that stays full or read-only
 // does not keep the window open for good.
 bool SalirSinGuardar(QWidget *ventana)
 {
-    return QMessageBox::question(ventana, TituloAplicacion(), QStringLiteral("¿Desea salir sin guardar las opciones?"),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox pregunta(QMessageBox::Question, TituloAplicacion(),
+                         QStringLiteral("¿Desea salir sin guardar las opciones?"), QMessageBox::Yes | QMessageBox::No,
+                         ventana);
+    pregunta.setDefaultButton(QMessageBox::No);
+    pregunta.setTextFormat(Qt::PlainText); // as every box of the launcher
+    return pregunta.exec() == QMessageBox::Yes;
 }
 } // namespace
 

@@ -1,14 +1,12 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
 #include "comun/EArvelo.h"
 #include "comun/SalidaError.h"
 #include "comun/Texto.h"
-#include "comun/Titulo.h"
 #include "launcher/TBarraEstado.h"
 #include "launcher/TComboAlias.h"
 #include "launcher/TFrmArvelo.h"
@@ -157,5 +155,5 @@ void TFrmArvelo::AplicarEmpresaPermisos()
 void TFrmArvelo::MostrarAviso(const QString &mensaje)
 {
     CopiarEnSalidaError(mensaje);
-    QMessageBox::critical(this, TituloAplicacion(), mensaje);
+    MostrarCajaError(mensaje);
 }

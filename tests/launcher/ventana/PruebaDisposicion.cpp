@@ -336,6 +336,21 @@ TEST_F(Disposicion, CuatroEstadosDelTamano)
     EXPECT_EQ(V().maximumSize(), QSize(860, 89));
 }
 
+// The captions show a caller's or the settings' text as it is, markup and all.
+TEST_F(Disposicion, LasEtiquetasMuestranElTextoTalCual)
+{
+    const QString marcado = QStringLiteral("<b>negrita</b> &amp; <i>x</i>");
+    V().EdtUsuario->setText(marcado);
+    V().EdtParAdic->setText(marcado);
+    V().MostrarInfoEjecucion(marcado, marcado);
+    for (QLabel *etiqueta : {V().LblCodProg, V().LblVersion, V().LblUser, V().LblInfoAdic}) {
+        const QImage mostrada = etiqueta->grab().toImage();
+        etiqueta->setTextFormat(Qt::PlainText);
+        etiqueta->setText(marcado);
+        EXPECT_EQ(mostrada, etiqueta->grab().toImage()) << etiqueta->objectName().toStdString();
+    }
+}
+
 TEST_F(Disposicion, LaBarraDeTareasAcortaLaVentana)
 {
     const struct

@@ -174,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoProtocolo{{" ", "IPX"}, QByteArray(), "DCOM", {"Protocolo 'IPX' no soportado. Se usará DCOM"}},
                       CasoProtocolo{{" ", "O'Hara"}, QByteArray(), "DCOM",
                                     {"Protocolo 'O''Hara' no soportado. Se usará DCOM"}},
-                      CasoProtocolo{{}, QByteArray(""), "DCOM", {"Protocolo '' no soportado. Se usará DCOM"}}),
+                      CasoProtocolo{{}, QByteArray(""), "DCOM", {"Protocolo '' no soportado. Se usará DCOM"}},
+                      // shown as the text it is: markup is not read, nor its image loaded
+                      CasoProtocolo{{" ", "<b>IPX</b><img src=\"no-existe.png\">"}, QByteArray(), "DCOM",
+                                    {"Protocolo '<b>IPX</b><img src=\"no-existe.png\">' no soportado. Se usará DCOM"}}),
     // named by the protocol given, as a parameter or else as stored
     [](const auto &info) { return NombreDeCaso(info.param.parametros.value(1, QString::fromUtf8(info.param.prot))); });
 
