@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comprobar/ComprobacionAlias.h"
+#include "comun/Texto.h"
 
 namespace {
 const QString kSangria = QStringLiteral("    ");
@@ -59,7 +60,7 @@ QStringList Alinear(const std::vector<QStringList> &filas)
 // A text of several lines under its alias, each line indented.
 void AgregarSangrado(QStringList &lineas, const QString &texto)
 {
-    for (const QString &linea : LineasTerminal(texto).trimmed().split(QLatin1Char('\n')))
+    for (const QString &linea : ParaTerminal(texto).trimmed().split(QLatin1Char('\n')))
         lineas << kSangria + linea.trimmed();
 }
 
@@ -118,21 +119,16 @@ QJsonObject JsonAlias(const RAliasComprobado &alias)
 }
 } // namespace
 
-QString LineasTerminal(const QString &mensaje)
-{
-    QString texto = mensaje;
-    return texto.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-}
-
 QString TextoInforme(const RComprobacion &comprobacion, bool conConexion)
 {
     QStringList lineas{QStringLiteral("Archivo de alias: ") + comprobacion.Archivo};
     for (const QString &falla : comprobacion.Fallas)
-        lineas << LineasTerminal(falla);
+        lineas << ParaTerminal(falla);
     if (!comprobacion.Alias.empty())
         lineas << LineasAlias(comprobacion.Alias, conConexion);
     lineas << Resumen(comprobacion, conConexion);
-    return lineas.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    // Names and values from the file go to a terminal as text, not as its commands.
+    return ParaTerminal(lineas.join(QLatin1Char('\n'))) + QLatin1Char('\n');
 }
 
 QByteArray JsonInforme(const RComprobacion &comprobacion)
@@ -151,7 +147,7 @@ QString TextoFallaLectura(const QString &archivo, const QString &mensaje)
 {
     const QString encabezado =
         archivo.isEmpty() ? QString() : QStringLiteral("Archivo de alias: ") + archivo + QLatin1Char('\n');
-    return encabezado + LineasTerminal(mensaje) + QLatin1Char('\n');
+    return encabezado + ParaTerminal(mensaje) + QLatin1Char('\n');
 }
 
 QByteArray JsonFallaLectura(const QString &archivo, const QString &mensaje)

@@ -16,5 +16,3 @@ QByteArray JsonInforme(const RComprobacion &comprobacion);
 QString TextoFallaLectura(const QString &archivo, const QString &mensaje);
 QByteArray JsonFallaLectura(const QString &archivo, const QString &mensaje);
 
-// The launcher's messages break their lines with "\n\r"; a terminal takes "\n" alone.
-QString LineasTerminal(const QString &mensaje);

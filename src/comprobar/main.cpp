@@ -8,6 +8,7 @@
 #include "comprobar/InformeComprobacion.h"
 #include "comprobar/OpcionesComprobar.h"
 #include "comun/EArvelo.h"
+#include "comun/Texto.h"
 #include "connection/ArchivoAlias.h"
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
@@ -89,7 +90,7 @@ int main(int argc, char *argv[])
     try {
         opciones = LeerOpciones(aplicacion.arguments().mid(1));
     } catch (const EArvelo &falla) {
-        Escribir(stderr, (falla.Mensaje() + QLatin1Char('\n')).toUtf8());
+        Escribir(stderr, (ParaTerminal(falla.Mensaje()) + QLatin1Char('\n')).toUtf8());
         return kSinLectura;
     }
     if (opciones.Ayuda)

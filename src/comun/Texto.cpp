@@ -51,3 +51,15 @@ QString QuitarTodas(const QString &texto, const QString &patron)
     resultado.remove(patron, Qt::CaseInsensitive);
     return resultado;
 }
+
+QString ParaTerminal(const QString &texto)
+{
+    QString resultado = texto;
+    resultado.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    resultado.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    resultado.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (QChar &c : resultado)
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+            c = QLatin1Char('?');
+    return resultado;
+}

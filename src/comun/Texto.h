@@ -18,3 +18,8 @@ QString ConPuntoFinal(const QString &mensaje);
 
 // Removes every occurrence of the pattern, letter case ignored; an empty pattern removes nothing.
 QString QuitarTodas(const QString &texto, const QString &patron);
+
+// The text as a terminal should show it: "\n\r", "\r\n" and a lone "\r" end a line as "\n" does
+// (the suite's messages break lines with "\n\r" or "\r"); every other control character, which
+// could move the cursor, clear the screen or retitle the window, becomes "?". Tabs stay.
+QString ParaTerminal(const QString &texto);

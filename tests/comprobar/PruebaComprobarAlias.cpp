@@ -15,6 +15,7 @@
 #include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
 #include "comun/ImprimirQt.h"
+#include "comun/Texto.h"
 
 namespace {
 struct REjecucion
@@ -160,6 +161,30 @@ ORACULO             ORA     -               tns            correcto
 )");
     EXPECT_EQ(ejecucion.Salida, esperado);
     EXPECT_EQ(ejecucion.Errores, QString());
+}
+
+// What the file holds reaches the terminal as text: its control characters, which would retitle
+// the window, clear the screen or colour what follows, come out as "?".
+TEST_F(ComprobarAlias, LosCaracteresDeControlLleganComoTexto)
+{
+    const QString ruta = Escribir("[Mal\x1b]0;T\x07\x1b[2J]\nDriverID=PG\nServer=s\x1b[31m\nDataBase=d\x7f\n");
+    const REjecucion ejecucion = Ejecutar({QStringLiteral("--archivo"), ruta});
+    EXPECT_EQ(ejecucion.Estado, 0);
+    EXPECT_TRUE(ejecucion.Salida.contains(QStringLiteral("Mal?]0;T??[2J  PG      s?[31m    d?"))) << ejecucion.Salida.toStdString();
+    EXPECT_EQ(ParaTerminal(ejecucion.Salida), ejecucion.Salida);
+}
+
+TEST(ParaTerminal, FinesDeLineaYControles)
+{
+    const std::pair<QString, QString> casos[] = {
+        {"a\n\rb\r\nc\rd\ne", "a\nb\nc\nd\ne"},
+        {"tab\tqueda", "tab\tqueda"},
+        {QStringLiteral("esc\x1b[2J bel\x07 nul") + QChar(0) + "del\x7f", "esc?[2J bel? nul?del?"},
+        {QStringLiteral("c1 ") + QChar(0x9b) + "31m " + QChar(0x85), "c1 ?31m ?"},
+        {"ñandú ✓", "ñandú ✓"},
+    };
+    for (const auto &[texto, esperado] : casos)
+        EXPECT_EQ(ParaTerminal(texto), esperado) << texto.toStdString();
 }
 
 TEST_F(ComprobarAlias, JsonConLasMismasFallas)
