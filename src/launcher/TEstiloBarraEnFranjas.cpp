@@ -6,20 +6,19 @@
 #include <QStyleOptionComplex>
 #include <algorithm>
 
-namespace {
 // Bands are drawn at one device pixel a point; a painter that scales draws the bar straight.
-bool DibujaPixelAPixel(const QPainter *pintor)
+bool TEstiloBarraEnFranjas::DibujaEnFranjas(const QPainter *pintor) const
 {
-    return pintor->deviceTransform().type() <= QTransform::TxTranslate && pintor->device() &&
+    return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 &&
+           pintor->deviceTransform().type() <= QTransform::TxTranslate && pintor->device() &&
            pintor->device()->devicePixelRatioF() == 1.0;
 }
-} // namespace
 
 void TEstiloBarraEnFranjas::drawComplexControl(ComplexControl complejo, const QStyleOptionComplex *opcion,
                                                QPainter *pintor, const QWidget *control) const
 {
     const QRect &area = opcion->rect;
-    if (complejo != CC_ScrollBar || !DibujaPixelAPixel(pintor)) {
+    if (complejo != CC_ScrollBar || !DibujaEnFranjas(pintor)) {
         QProxyStyle::drawComplexControl(complejo, opcion, pintor, control);
         return;
     }
@@ -33,6 +32,9 @@ void TEstiloBarraEnFranjas::drawComplexControl(ComplexControl complejo, const QS
             pintorFranja.setPen(pintor->pen());
             pintorFranja.setBrush(pintor->brush());
             pintorFranja.setFont(pintor->font());
+            pintorFranja.setBackground(pintor->background());
+            pintorFranja.setBackgroundMode(pintor->backgroundMode());
+            pintorFranja.setLayoutDirection(pintor->layoutDirection());
             pintorFranja.translate(-area.left(), -arriba);
             pintorFranja.setClipRect(QRect(area.left(), arriba, area.width(), filas));
             QProxyStyle::drawComplexControl(complejo, opcion, &pintorFranja, control);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <memory>
 #include <QTest>
 #include <ostream>
 
@@ -10,7 +12,7 @@
 #include "launcher/TEstiloBarraEnFranjas.h"
 
 namespace {
-enum class EEstadoBarra { Quieta, RatonEncima, Pulsada };
+enum class EEstadoBarra { Quieta, RatonEncima, Pulsada, Deshabilitada };
 
 struct CasoBarra
 {
@@ -19,6 +21,8 @@ struct CasoBarra
     int largo;
     int maximo;
     EEstadoBarra estado;
+    // The style under the area's, by name; the application's when none.
+    const char *estiloBase = nullptr;
 };
 
 void PrintTo(const CasoBarra &caso, std::ostream *salida) { *salida << caso.nombre; }
@@ -38,6 +42,7 @@ QImage PantallaConBarra(const CasoBarra &caso, QStyle *estilo)
     barra->setRange(0, caso.maximo);
     barra->setPageStep(caso.largo);
     barra->setValue(caso.maximo / 3);
+    barra->setEnabled(caso.estado != EEstadoBarra::Deshabilitada);
     ventana.resize(barra->geometry().bottomRight().x() + 4, barra->geometry().bottomRight().y() + 4);
     ventana.show();
     if (!QTest::qWaitForWindowExposed(&ventana))
@@ -45,7 +50,7 @@ QImage PantallaConBarra(const CasoBarra &caso, QStyle *estilo)
     const QPoint enElCursor = barra->rect().center();
     // The pointer comes from outside the bar, so the bar sees it enter.
     QTest::mouseMove(&ventana, QPoint(1, 1));
-    if (caso.estado != EEstadoBarra::Quieta) {
+    if (caso.estado == EEstadoBarra::RatonEncima || caso.estado == EEstadoBarra::Pulsada) {
         QTest::mouseMove(barra, enElCursor);
         if (!QTest::qWaitFor([barra] { return barra->underMouse(); }))
             return {};
@@ -71,7 +76,13 @@ TEST_P(BarrasDelArea, SonPixelAPixelLasDelEstilo)
     TCajaDesplazable caja;
     QStyle *estiloDelArea = caso.orientacion == Qt::Vertical ? caja.verticalScrollBar()->style()
                                                               : caja.horizontalScrollBar()->style();
-    const QImage propia = PantallaConBarra(caso, nullptr);
+    std::unique_ptr<QStyle> base, sobreBase;
+    if (caso.estiloBase) {
+        base.reset(QStyleFactory::create(QLatin1String(caso.estiloBase)));
+        sobreBase = std::make_unique<TEstiloBarraEnFranjas>(QStyleFactory::create(QLatin1String(caso.estiloBase)));
+        estiloDelArea = sobreBase.get();
+    }
+    const QImage propia = PantallaConBarra(caso, base.get());
     const QImage delArea = PantallaConBarra(caso, estiloDelArea);
     ASSERT_FALSE(propia.isNull());
     ASSERT_EQ(propia.size(), delArea.size());
@@ -95,6 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoBarra{"HorizontalJuntoAlModulo", Qt::Horizontal, 844, 8, EEstadoBarra::Quieta},
                       CasoBarra{"HorizontalDeRangoLargo", Qt::Horizontal, 300, 5000, EEstadoBarra::Quieta},
                       CasoBarra{"HorizontalConElRatonEncima", Qt::Horizontal, 844, 8, EEstadoBarra::RatonEncima},
-                      CasoBarra{"HorizontalPulsada", Qt::Horizontal, 844, 5000, EEstadoBarra::Pulsada}),
+                      CasoBarra{"HorizontalPulsada", Qt::Horizontal, 844, 5000, EEstadoBarra::Pulsada},
+                      CasoBarra{"VerticalDeshabilitada", Qt::Vertical, 973, 8, EEstadoBarra::Deshabilitada},
+                      // A style chosen with -style: its own bars, whatever it draws.
+                      CasoBarra{"WindowsDeshabilitada", Qt::Vertical, 973, 8, EEstadoBarra::Deshabilitada, "windows"},
+                      CasoBarra{"WindowsConElRatonEncima", Qt::Vertical, 973, 8, EEstadoBarra::RatonEncima, "windows"},
+                      CasoBarra{"WindowsPulsada", Qt::Vertical, 973, 5000, EEstadoBarra::Pulsada, "windows"}),
     [](const ::testing::TestParamInfo<CasoBarra> &info) { return std::string(info.param.nombre); });
 } // namespace
