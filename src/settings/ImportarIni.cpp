@@ -1,6 +1,7 @@
 #include "settings/ImportarIni.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "comun/EArvelo.h"
 #include "comun/Texto.h"
@@ -85,8 +86,10 @@ void RenombrarSecciones(const QString &ruta)
 
 bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
 {
-    // A FIFO, a device or an oversized file in a place other users can write to counts as no file.
-    if (!EsArchivoLegible(ruta))
+    // A FIFO, a device or an oversized file in a place other users can write to counts as no file,
+    // and so does a symbolic link there: the rewrite and the backup's mode would reach the file it
+    // names, which may be anyone's.
+    if (QFileInfo(ruta).isSymLink() || !EsArchivoLegible(ruta))
         return false;
     try {
         RenombrarSecciones(ruta);

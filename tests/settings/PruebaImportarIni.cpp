@@ -125,6 +125,14 @@ TEST_F(ImportacionIni, SinArchivoNoHaceNada)
 TEST_F(ImportacionIni, LoQueNoEsArchivoRegularDentroDelLimiteNoCuentaComoArchivo)
 {
     const QByteArray valores = "[INIC]\nQMOD=XGNPRUEBA\n";
+    // Another user's file, which a link in a shared folder could name: its text, heads and mode
+    // must not change.
+    QDir(carpeta.path()).mkdir(QStringLiteral("otro"));
+    const QString ajeno = carpeta.filePath(QStringLiteral("otro/ajeno.ini"));
+    const QByteArray textoAjeno = "[ALIA=Prueba]\nUSUA=ajeno\n";
+    EscribirArchivo(ajeno, textoAjeno);
+    const QFile::Permissions permisosAjeno = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(ajeno, permisosAjeno));
     const struct
     {
         const char *nombre;
@@ -133,6 +141,7 @@ TEST_F(ImportacionIni, LoQueNoEsArchivoRegularDentroDelLimiteNoCuentaComoArchivo
         {"tubería", [&] { CrearFifo(ini); }},
         {"enlace a /dev/zero", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ini)); }},
         {"más grande que el límite", [&] { CrearArchivoDisperso(ini, valores, kTamanoMaximoArchivo + 1); }},
+        {"enlace a un archivo", [&] { ASSERT_TRUE(QFile::link(ajeno, ini)); }},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -143,6 +152,8 @@ TEST_F(ImportacionIni, LoQueNoEsArchivoRegularDentroDelLimiteNoCuentaComoArchivo
         EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("Arvelo.ini")})
             << "it stays where it is";
     }
+    EXPECT_EQ(LeerArchivo(ajeno), textoAjeno);
+    EXPECT_EQ(QFile::permissions(ajeno) & ~(QFile::ReadUser | QFile::WriteUser), permisosAjeno);
 }
 
 TEST_F(ImportacionIni, ReescribeEnLaCodificacionDelArchivoConFinesCrLf)
