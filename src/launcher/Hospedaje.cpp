@@ -246,7 +246,10 @@ void TFrmArvelo::UbicarFormulario(uint32_t ventana, TCajaDesplazable *area)
     // No clip-children style to add: Qt and X11 never draw a parent over its child windows.
     if (QWidget *hospedado = WidgetHospedado(area, ventana)) {
         hospedado->move(8, 8);
-        activateWindow();
+        // A window that is active already is left so: asking again makes the toolkit wait for the
+        // display server to finish every request sent before (the re-parenting, the sizes).
+        if (!isActiveWindow())
+            activateWindow();
         EnfocarHospedado(hospedado);
     }
     AjustarTamanoModulo(area);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,6 +231,27 @@ TEST_F(Hospedaje, UnWidgetDelProcesoSeReubicaYRecibeLasTeclas)
 }
 
 // The hosted window belongs to the module: however it grows, the marker alone sets the scroll range.
+// Hosting brings the launcher forward when another window had been activated, and the module
+// takes the keys; when it is active already it stays so.
+TEST_F(Hospedaje, HospedarTraeLaVentanaAlFrente)
+{
+    for (const bool otraActiva : {true, false}) {
+        SCOPED_TRACE(otraActiva ? "another window active" : "the launcher active");
+        SetUp();
+        QWidget otra;
+        otra.resize(200, 100);
+        otra.show();
+        QWidget *activa = otraActiva ? &otra : static_cast<QWidget *>(&V());
+        activa->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(activa));
+        auto *modulo = new QLineEdit;
+        modulo->show();
+        V().MostrarFormulario(static_cast<uint32_t>(modulo->winId()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&V()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == modulo; }));
+    }
+}
+
 TEST_F(Hospedaje, LaVentanaHospedadaNoEnsanchaElRango)
 {
     auto *modulo = new QWidget;
