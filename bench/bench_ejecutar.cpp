@@ -23,7 +23,7 @@ constexpr int kVueltas = 30;
 constexpr int kCalentamiento = 3;
 // A press comes at least a person's reaction time after the window shows: by then the display has
 // drawn it and the launcher has done what it does while the user chooses. The floor's window
-// waits as long.
+// waits as long. Both are active, as a window is once a person clicks in it.
 constexpr int kPausaAntesDePulsar = 50;
 const QString kBase = QStringLiteral("arvelo_bench_ejecutar");
 
@@ -108,7 +108,8 @@ double CorridaLanzador(QSize &tamano)
     TFrmArvelo ventana({QStringLiteral("XGNPRUEBA"), QStringLiteral(" "), QStringLiteral("BENCH"), QStringLiteral(" "),
                         Entorno("ARVELO_PG_USER"), Entorno("ARVELO_PG_PASSWORD")});
     ventana.show();
-    if (!QTest::qWaitForWindowExposed(&ventana))
+    ventana.activateWindow();
+    if (!QTest::qWaitForWindowActive(&ventana))
         return -1;
     QTest::qWait(kPausaAntesDePulsar);
     // The window's repaints are held until the run's last step and painted once after it, by the
@@ -210,7 +211,8 @@ double CorridaPiso(const QString &modulo, QSize tamano)
     QWidget anfitrion;
     anfitrion.resize(tamano);
     anfitrion.show();
-    if (!QTest::qWaitForWindowExposed(&anfitrion))
+    anfitrion.activateWindow();
+    if (!QTest::qWaitForWindowActive(&anfitrion))
         return -1;
     QTest::qWait(kPausaAntesDePulsar);
     Plataforma &plataforma = Plataforma::Actual();
