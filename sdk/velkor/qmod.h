@@ -91,18 +91,22 @@ typedef void (*VlmUnLoadDllProc)(void);
 
 /* The exports themselves. Declared here, a module's definitions take C linkage and the default
  * visibility even without "extern "C"" or when the module hides its symbols by default, and a
- * definition of the wrong type does not build. */
+ * definition of the wrong type does not build. A C++ module that defines them noexcept, which
+ * these declarations do not say, defines VLM_SIN_DECLARACIONES before including the header and
+ * marks its definitions extern "C" and visible itself. */
 #if defined(__GNUC__)
 #define VLM_EXPORTA __attribute__((visibility("default")))
 #else
 #define VLM_EXPORTA
 #endif
+#ifndef VLM_SIN_DECLARACIONES
 VLM_EXPORTA uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *protocolo, const char16_t *alias,
                                 const char16_t *servidor, const char16_t *usuario, const char16_t *password,
                                 const char16_t *empresaPermisos, const char16_t *parametros,
                                 const char16_t *versionFecha);
 VLM_EXPORTA void CambiarTamano(int32_t alto, int32_t ancho);
 VLM_EXPORTA void VlmUnLoadDll(void);
+#endif
 
 /* ---- libVlmParams.so ------------------------------------------------------------------------ */
 

@@ -43,7 +43,7 @@ QString PasswordConexion(const QString &usuario)
     if (!variable.isEmpty())
         return variable;
     const std::optional<QString> leida =
-        plataforma.LeerClaveTerminal(QStringLiteral("Contraseña de %1: ").arg(usuario));
+        plataforma.LeerClaveTerminal(QStringLiteral("Contraseña de %1: ").arg(ParaTerminal(usuario)));
     if (!leida)
         throw EArvelo(QStringLiteral("No hay una terminal donde pedir la contraseña: désela en la variable %1.")
                           .arg(QString::fromLatin1(kVariableClave)));

@@ -246,10 +246,9 @@ void TFrmArvelo::UbicarFormulario(uint32_t ventana, TCajaDesplazable *area)
     // No clip-children style to add: Qt and X11 never draw a parent over its child windows.
     if (QWidget *hospedado = WidgetHospedado(area, ventana)) {
         hospedado->move(8, 8);
-        // A window that is active already is left so: asking again makes the toolkit wait for the
-        // display server to finish every request sent before (the re-parenting, the sizes).
-        if (!isActiveWindow())
-            activateWindow();
+        // Asked every time: the toolkit's idea of the active window lags behind the server's for a
+        // while after another client took the focus.
+        activateWindow();
         EnfocarHospedado(hospedado);
     }
     AjustarTamanoModulo(area);

@@ -158,6 +158,18 @@ printf 'cmake_minimum_required(VERSION 3.25)\nproject(XGNOCULTO LANGUAGES CXX)\n
   && cmake --build "$ejemplos/oculto/build"; } >"$temporal/oculto.log" 2>&1 \
   || { cat "$temporal/oculto.log" >&2; falla "un módulo de símbolos ocultos no se construye con el SDK"; }
 
+# One whose exports are noexcept leaves the header's declarations out.
+cat >"$ejemplos/XGNNOEXCEPT.cpp" <<'FIN'
+#define VLM_SIN_DECLARACIONES
+#include <velkor/qmod.h>
+extern "C" VLM_EXPORTA uint32_t VlmLoadDll(uint32_t, const char16_t *, const char16_t *, const char16_t *,
+                                           const char16_t *, const char16_t *, const char16_t *, const char16_t *,
+                                           const char16_t *) noexcept { return 0; }
+FIN
+# shellcheck disable=SC2046 # pkg-config gives several flags
+c++ -std=c++17 -Wall -Werror -shared -fPIC $(pkg-config --cflags velkor-qmod) -o "$ejemplos/XGNNOEXCEPT.qmod" \
+  "$ejemplos/XGNNOEXCEPT.cpp" || falla "un módulo de exportaciones noexcept no se construye con el SDK"
+
 for modulo in "$ejemplos/modulo/XGNEJEMPLO.qmod" "$ejemplos/XGNMINIMO.qmod" "$ejemplos/oculto/build/XGNOCULTO.qmod"; do
   [ "$(nm -D --defined-only "$modulo" | awk '{print $3}' | sort | tr '\n' ' ')" = "CambiarTamano VlmLoadDll VlmUnLoadDll " ] \
     || falla "$(basename "$modulo") no exporta justo el contrato"
