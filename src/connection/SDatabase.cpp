@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include "comun/EArvelo.h"
+#include "connection/LimiteEspera.h"
 #include "connection/ParametrosDriver.h"
 
 SDatabase::SDatabase()
@@ -35,7 +36,7 @@ void SDatabase::Open()
     const QString driverId = Parametro(QStringLiteral("DriverID")).toUpper();
     QSqlDatabase conexion = QSqlDatabase::addDatabase(ExigirDriverQt(driverId), fNombreConexion);
     Configurar(conexion, driverId);
-    if (!conexion.open())
+    if (!ConLimite(conexion.driver(), SegundosEspera(), [&] { return conexion.open(); }))
         throw EBaseDatos(conexion.lastError().text());
 }
 

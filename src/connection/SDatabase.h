@@ -56,6 +56,9 @@ public:
     QString DriverOdbcMssql;
     QString DriverOdbcOracle;
     int SegundosConexion = 15;
+    // What the desk waits for one call to the server before it cuts the connection: a little more
+    // than the server's own limit, which ends a statement first while the server still answers.
+    int SegundosEspera() const { return SegundosConexion > 0 ? SegundosConexion + 2 : 0; }
 
     // The value of a parameter line, the name compared ignoring letter case; empty when absent.
     QString Parametro(const QString &nombre) const;

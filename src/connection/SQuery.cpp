@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include "comun/EArvelo.h"
+#include "connection/LimiteEspera.h"
 #include "connection/ReglasMapeo.h"
 #include "connection/SDatabase.h"
 
@@ -38,13 +39,15 @@ QVariant ValorEnlazado(const QVariant &valor, const QSqlDatabase &conexion)
     return hora.toOffsetFromUtc(hora.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
-void Ejecutar(QSqlQuery &consulta, const QSqlDatabase &conexion, const QString &texto, const QVariantList &valores)
+void Ejecutar(QSqlQuery &consulta, const SDatabase &database, const QString &texto, const QVariantList &valores)
 {
-    if (!consulta.prepare(texto))
+    const QSqlDatabase conexion = database.Conexion();
+    // The driver prepares the statement on the server: that wait is bounded as the others are.
+    if (!ConLimite(conexion.driver(), database.SegundosEspera(), [&] { return consulta.prepare(texto); }))
         FallarConsulta(consulta);
     for (const QVariant &valor : valores)
         consulta.addBindValue(ValorEnlazado(valor, conexion));
-    if (!consulta.exec())
+    if (!ConLimite(conexion.driver(), database.SegundosEspera(), [&] { return consulta.exec(); }))
         FallarConsulta(consulta);
 }
 } // namespace
@@ -78,11 +81,12 @@ void SQuery::Open()
     consulta.setForwardOnly(true);
     // Decimals arrive as their exact text; the map rules decide what they become.
     consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!consulta.prepare(SQL.join(QLatin1Char('\n'))))
+    const QString texto = SQL.join(QLatin1Char('\n'));
+    if (!ConLimite(conexion.driver(), Database->SegundosEspera(), [&] { return consulta.prepare(texto); }))
         FallarConsulta(consulta);
     for (auto parametro = d->Parametros.cbegin(); parametro != d->Parametros.cend(); ++parametro)
         consulta.bindValue(QLatin1Char(':') + parametro.key(), ValorEnlazado(parametro.value(), conexion));
-    if (!consulta.exec())
+    if (!ConLimite(conexion.driver(), Database->SegundosEspera(), [&] { return consulta.exec(); }))
         FallarConsulta(consulta);
     d->Estructura = consulta.record();
     for (const RCampoPersistente &campo : Campos)
@@ -216,25 +220,26 @@ void SQuery::EscribirActualizacion()
             valores << original.value(campo.Nombre);
         }
     QSqlDatabase conexion = Database->Conexion();
+    const int segundos = Database->SegundosEspera();
     // A key that matches no row, or several, must leave the table as it was.
-    const bool enTransaccion = conexion.transaction();
+    const bool enTransaccion = ConLimite(conexion.driver(), segundos, [&] { return conexion.transaction(); });
     QSqlQuery consulta(conexion);
     try {
-        Ejecutar(consulta, conexion,
+        Ejecutar(consulta, *Database,
                  QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                      .arg(TablaActualizar, asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND "))),
                  valores);
     } catch (const EBaseDatos &) {
         if (enTransaccion)
-            conexion.rollback();
+            ConLimite(conexion.driver(), segundos, [&] { return conexion.rollback(); });
         throw;
     }
     if (consulta.numRowsAffected() != 1) {
         if (enTransaccion)
-            conexion.rollback();
+            ConLimite(conexion.driver(), segundos, [&] { return conexion.rollback(); });
         throw EBaseDatos(QStringLiteral("La actualización alcanzó %1 filas en lugar de una.").arg(consulta.numRowsAffected()));
     }
-    if (enTransaccion && !conexion.commit())
+    if (enTransaccion && !ConLimite(conexion.driver(), segundos, [&] { return conexion.commit(); }))
         throw EBaseDatos(conexion.lastError().text());
 }
 
@@ -247,9 +252,8 @@ void SQuery::EscribirInsercion()
         marcas << QStringLiteral("?");
         valores << d->Buffer.value(campo.Nombre);
     }
-    const QSqlDatabase conexion = Database->Conexion();
-    QSqlQuery consulta(conexion);
-    Ejecutar(consulta, conexion,
+    QSqlQuery consulta(Database->Conexion());
+    Ejecutar(consulta, *Database,
              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                  .arg(TablaActualizar, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
              valores);

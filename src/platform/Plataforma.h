@@ -63,6 +63,11 @@ public:
     virtual void *CargarBiblioteca(const QString &nombreORuta) = 0;
     virtual void *BuscarSimbolo(void *biblioteca, const char *nombre) = 0;
     virtual void LiberarBiblioteca(void *biblioteca) = 0;
+    // A function of a library the process has loaded already, by the library's file name; null
+    // when it is not loaded or has no such function. Safe from any thread.
+    virtual void *SimboloYaCargado(const char *biblioteca, const char *nombre) const = 0;
+    // Ends both directions of a connected socket: a call waiting on it returns at once.
+    virtual void CortarSocket(int socket) const = 0;
 
     // Network: one IPv4 address of a network interface.
     struct RDireccionInterfaz

@@ -4,8 +4,14 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <atomic>
 #include <future>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 #include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
@@ -111,6 +117,125 @@ TEST_P(LimiteSesion, FilaBloqueada)
     EXPECT_FALSE(fDatabase.Connected());
     if (Motor() == QLatin1String("SQLITE"))
         EjecutarSql(fBase->Directa(), QStringLiteral("ROLLBACK"));
+}
+
+// A path to the test server that goes quiet once the client sends a given text, as a frozen host
+// or a stalled network does: it passes nothing more either way and keeps the sockets open, for
+// at most kSegundosBloqueo (so that a launcher that waits for good fails the test, not hangs it).
+class TCaminoQueSeCalla
+{
+public:
+    explicit TCaminoQueSeCalla(QByteArray disparo) : fDisparo(std::move(disparo))
+    {
+        fEscucha = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in direccion{};
+        direccion.sin_family = AF_INET;
+        direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof direccion;
+        ::bind(fEscucha, reinterpret_cast<sockaddr *>(&direccion), largo);
+        ::listen(fEscucha, 8);
+        ::getsockname(fEscucha, reinterpret_cast<sockaddr *>(&direccion), &largo);
+        fPuerto = ntohs(direccion.sin_port);
+        fHilo = std::thread([this] { Atender(); });
+    }
+    ~TCaminoQueSeCalla()
+    {
+        fFin = true;
+        fHilo.join();
+        ::close(fEscucha);
+    }
+    int Puerto() const { return fPuerto; }
+
+private:
+    static int ConectarAlServidor()
+    {
+        const RServidorPrueba servidor = ServidorPostgres();
+        const int destino = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in direccion{};
+        direccion.sin_family = AF_INET;
+        direccion.sin_port = htons(static_cast<uint16_t>(servidor.Puerto));
+        ::inet_pton(AF_INET, "127.0.0.1", &direccion.sin_addr);
+        ::connect(destino, reinterpret_cast<sockaddr *>(&direccion), sizeof direccion);
+        return destino;
+    }
+
+    // Every connection of the client in turn, two sockets each, until the end.
+    void Atender()
+    {
+        std::vector<int> abiertos;
+        std::vector<std::pair<int, int>> pares;
+        bool callado = false;
+        QElapsedTimer desde;
+        desde.start();
+        while (!fFin && desde.elapsed() < kSegundosBloqueo * 1000) {
+            std::vector<pollfd> esperas{{fEscucha, POLLIN, 0}};
+            if (!callado)
+                for (const auto &[cliente, servidor] : pares)
+                    esperas.insert(esperas.end(), {{cliente, POLLIN, 0}, {servidor, POLLIN, 0}});
+            if (::poll(esperas.data(), esperas.size(), 100) <= 0)
+                continue;
+            if (esperas[0].revents & POLLIN) {
+                const int cliente = ::accept(fEscucha, nullptr, nullptr);
+                pares.emplace_back(cliente, ConectarAlServidor());
+                abiertos.insert(abiertos.end(), {pares.back().first, pares.back().second});
+                continue;
+            }
+            for (size_t i = 1; i < esperas.size() && !callado; ++i) {
+                if (!(esperas[i].revents & (POLLIN | POLLHUP)))
+                    continue;
+                const auto &[cliente, servidor] = pares[(i - 1) / 2];
+                const bool delCliente = esperas[i].fd == cliente;
+                char datos[65536];
+                const ssize_t leidos = ::read(esperas[i].fd, datos, sizeof datos);
+                if (leidos <= 0)
+                    continue;
+                if (delCliente && QByteArray(datos, leidos).contains(fDisparo))
+                    callado = true;
+                else
+                    ::write(delCliente ? servidor : cliente, datos, static_cast<size_t>(leidos));
+            }
+        }
+        for (const int abierto : abiertos)
+            ::close(abierto);
+    }
+
+    QByteArray fDisparo;
+    int fEscucha = -1;
+    int fPuerto = 0;
+    std::atomic<bool> fFin{false};
+    std::thread fHilo;
+};
+
+// A server that goes quiet after the login, in the connection test (the driver's own statements
+// after the login) and in the session step (its query): the step fails within the desk's limit.
+TEST(LimiteEsperaPostgres, UnServidorQueSeCallaTrasElIngresoNoDetieneElPaso)
+{
+    if (!HayServidorPostgres())
+        GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
+    TBasePostgres base;
+    base.CrearTablaSesiones();
+    const QString usuario = NombreUnico(QLatin1Char('u'));
+    base.CrearUsuario(usuario, QStringLiteral("clave"));
+    const struct
+    {
+        const char *disparo;
+        bool prueba;
+    } casos[] = {{"DATESTYLE", true}, {"OP_SESIO", false}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.disparo);
+        const TCaminoQueSeCalla camino(caso.disparo);
+        const QString ruta = base.EscribirArchivoAlias(
+            QStringLiteral("DriverID=PG\nServer=127.0.0.1:%1\nDatabase=%2\n").arg(camino.Puerto()).arg(base.Nombre()));
+        SDatabase database;
+        database.SegundosConexion = 1;
+        const auto query = CrearQryOpSesio(database);
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_FALSE(ConectarAlias(database, *query, ruta, QStringLiteral("PRUEBA"), usuario, QStringLiteral("clave"),
+                                   caso.prueba, QStringLiteral("Arvelo")));
+        EXPECT_LT(reloj.elapsed(), kEsperaMaxima);
+        EXPECT_FALSE(database.Connected());
+    }
 }
 
 // A trigger that keeps the insert waiting, on the server's drivers.

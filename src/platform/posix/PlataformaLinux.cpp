@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <dlfcn.h>
+#include <sys/socket.h>
 #include <fcntl.h>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -240,6 +241,18 @@ void PlataformaLinux::LiberarBiblioteca(void *biblioteca)
     if (biblioteca)
         ::dlclose(biblioteca);
 }
+
+void *PlataformaLinux::SimboloYaCargado(const char *biblioteca, const char *nombre) const
+{
+    void *cargada = ::dlopen(biblioteca, RTLD_LAZY | RTLD_NOLOAD);
+    if (!cargada)
+        return nullptr;
+    void *simbolo = ::dlsym(cargada, nombre);
+    ::dlclose(cargada); // the reference RTLD_NOLOAD took; the library stays as loaded as it was
+    return simbolo;
+}
+
+void PlataformaLinux::CortarSocket(int socket) const { ::shutdown(socket, SHUT_RDWR); }
 
 std::vector<Plataforma::RDireccionInterfaz> PlataformaLinux::DireccionesInterfaces() const
 {

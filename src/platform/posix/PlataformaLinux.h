@@ -28,6 +28,8 @@ public:
     void *CargarBiblioteca(const QString &nombreORuta) override;
     void *BuscarSimbolo(void *biblioteca, const char *nombre) override;
     void LiberarBiblioteca(void *biblioteca) override;
+    void *SimboloYaCargado(const char *biblioteca, const char *nombre) const override;
+    void CortarSocket(int socket) const override;
 
     std::vector<RDireccionInterfaz> DireccionesInterfaces() const override;
 
