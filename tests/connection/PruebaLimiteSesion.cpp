@@ -154,7 +154,7 @@ private:
         sockaddr_in direccion{};
         direccion.sin_family = AF_INET;
         direccion.sin_port = htons(static_cast<uint16_t>(servidor.Puerto));
-        ::inet_pton(AF_INET, "127.0.0.1", &direccion.sin_addr);
+        ::inet_pton(AF_INET, servidor.Host.toLatin1().constData(), &direccion.sin_addr);
         ::connect(destino, reinterpret_cast<sockaddr *>(&direccion), sizeof direccion);
         return destino;
     }
@@ -212,6 +212,9 @@ TEST(LimiteEsperaPostgres, UnServidorQueSeCallaTrasElIngresoNoDetieneElPaso)
 {
     if (!HayServidorPostgres())
         GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
+    in_addr ipv4{};
+    if (::inet_pton(AF_INET, ServidorPostgres().Host.toLatin1().constData(), &ipv4) != 1)
+        GTEST_SKIP() << "el camino de prueba llega a un servidor con dirección IPv4";
     TBasePostgres base;
     base.CrearTablaSesiones();
     const QString usuario = NombreUnico(QLatin1Char('u'));
