@@ -136,7 +136,8 @@ public:
     // The folder to load the module from; the program text is cut to its file name when the
     // module is not in the working folder, and the working folder follows.
     QString UbicarModulo(QString &programa);
-    void IniciarModulo(const QString &programa, const QString &alias, const QString &password);
+    // Starts the module loaded from that file.
+    void IniciarModulo(const QString &modulo, const QString &alias, const QString &password);
     void LiberarModulo();
     void DescargarModulo();
     void EliminarVentanasModulo();

@@ -113,12 +113,13 @@ void TFrmArvelo::EjecutarPrograma()
 
     QString programa = cbxQMOD->currentText();
     const QString carpeta = UbicarModulo(programa);
-    const QString archivo = ParteArchivo(programa);
+    // The suite's program texts do not keep the letter case of the module's file name.
+    const QString archivo = Plataforma::Actual().NombreEnCarpeta(carpeta, ParteArchivo(programa));
     HdlModulo = Plataforma::Actual().CargarBiblioteca(carpeta + archivo);
     if (!HdlModulo)
         throw EArvelo(QStringLiteral("No se ha cargado el módulo %1 en el directorio %2").arg(Citar(archivo), Citar(carpeta)));
     try {
-        IniciarModulo(programa, alias, password);
+        IniciarModulo(carpeta + archivo, alias, password);
     } catch (...) {
         EliminarVentanasModulo();
         LiberarModulo();
@@ -152,7 +153,7 @@ QString TFrmArvelo::UbicarModulo(QString &programa)
 {
     Plataforma &plataforma = Plataforma::Actual();
     QString carpeta = ConBarraFinal(plataforma.CarpetaActual());
-    if (plataforma.ExisteArchivo(carpeta + ParteArchivo(programa)))
+    if (plataforma.ExisteArchivo(carpeta + plataforma.NombreEnCarpeta(carpeta, ParteArchivo(programa))))
         return carpeta;
     // A relative folder names the one beside the start folder, not one below the module's folder
     // that an earlier run went to.
@@ -161,10 +162,10 @@ QString TFrmArvelo::UbicarModulo(QString &programa)
     return carpeta;
 }
 
-void TFrmArvelo::IniciarModulo(const QString &programa, const QString &alias, const QString &password)
+void TFrmArvelo::IniciarModulo(const QString &modulo, const QString &alias, const QString &password)
 {
-    const QString version = VersionArchivo(programa);
-    const QString fecha = FechaArchivo(programa);
+    const QString version = VersionArchivo(modulo);
+    const QString fecha = FechaArchivo(modulo);
     const auto vlmLoadDll = BuscarExportacion<VlmLoadDllProc>(HdlModulo, "VlmLoadDll");
     if (!vlmLoadDll)
         return; // the library stays loaded and nothing is shown
@@ -187,7 +188,7 @@ void TFrmArvelo::IniciarModulo(const QString &programa, const QString &alias, co
     std::optional<TPinturaRetenida> pinturaModulo;
     if (QWidget *propia = QWidget::find(FFrmHandle))
         pinturaModulo.emplace(propia->window());
-    MostrarInfoEjecucion(ParteArchivo(programa), version);
+    MostrarInfoEjecucion(ParteArchivo(modulo), version);
     AjustarTamanoModulo(SbxFrmQMOD);
     if (MniShowFrmEmb->isChecked() && !propia)
         MostrarFormulario(FFrmHandle);

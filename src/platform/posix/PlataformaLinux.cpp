@@ -52,6 +52,23 @@ bool PlataformaLinux::ExisteArchivo(const QString &ruta) const
     return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 && !S_ISDIR(datos.st_mode);
 }
 
+QString PlataformaLinux::NombreEnCarpeta(const QString &carpeta, const QString &nombre) const
+{
+    if (nombre.isEmpty() || ExisteArchivo(carpeta + nombre))
+        return nombre;
+    QString hallado;
+    QDirIterator entradas(carpeta, QDir::Files | QDir::Hidden | QDir::System);
+    while (entradas.hasNext()) {
+        entradas.next();
+        if (entradas.fileName().compare(nombre, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!hallado.isEmpty())
+            return nombre; // two names that differ only in case: none is the one meant
+        hallado = entradas.fileName();
+    }
+    return hallado.isEmpty() ? nombre : hallado;
+}
+
 // Each folder made here is the user's alone (0700), whatever the umask: the settings folder holds
 // passwords, and another user who could write there could plant files that are then read.
 bool PlataformaLinux::CrearCarpetas(const QString &ruta)

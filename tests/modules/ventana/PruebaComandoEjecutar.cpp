@@ -144,6 +144,21 @@ TEST_F(Ejecutar, UnProgramaCorreDeExtremoAExtremoYSeHospedaEnLaVentana)
 
 // Made once the window is painted, while the user still chooses, and never shown: the press
 // then hands the module a window that already exists.
+// The suite's program texts do not keep the letter case of the module's file: a code typed in
+// lower case runs the module, with the version and name of the file it loaded.
+TEST_F(Ejecutar, UnCodigoEnMinusculasCorreElModulo)
+{
+    RVentanaAbierta abierta = AbrirVentana({"xgnprueba", " ", "demo"});
+    TFrmArvelo &v = *abierta.Ventana;
+    EXPECT_TRUE(Pulsar(v).isEmpty());
+    const QList<QStringList> llamadas = Llamadas();
+    ASSERT_FALSE(llamadas.isEmpty());
+    EXPECT_EQ(llamadas[0][0], "VlmLoadDll");
+    EXPECT_EQ(llamadas[0][9].section(';', 0, 0), "1.2.3.4");
+    EXPECT_EQ(v.LblCodProg->text(), "XGNPRUEBA.qmod");
+    v.close();
+}
+
 TEST_F(Ejecutar, LaVentanaDeAplicacionEsperaHechaYOcultaAntesDePulsar)
 {
     RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", "DCOM", "Demo"});
