@@ -122,12 +122,12 @@ QJsonObject JsonAlias(const RAliasComprobado &alias)
 QString TextoInforme(const RComprobacion &comprobacion, bool conConexion)
 {
     QStringList lineas{QStringLiteral("Archivo de alias: ") + comprobacion.Archivo};
-    for (const QString &falla : comprobacion.Fallas)
-        lineas << ParaTerminal(falla);
+    lineas << comprobacion.Fallas;
     if (!comprobacion.Alias.empty())
         lineas << LineasAlias(comprobacion.Alias, conConexion);
     lineas << Resumen(comprobacion, conConexion);
-    // Names and values from the file go to a terminal as text, not as its commands.
+    // Names and values from the file go to a terminal as text, not as its commands; the messages'
+    // line breaks become the terminal's.
     return ParaTerminal(lineas.join(QLatin1Char('\n'))) + QLatin1Char('\n');
 }
 
