@@ -3,18 +3,25 @@
 
 pids_servicios=()
 
-# A port nothing listens on, from a random place in the range: servers that several runs start at
-# the same time then rarely reach for the same port between this check and their start.
+# A port nothing listens on, from a random place in a range below the one the system hands out
+# to outgoing connections: a client's local end on the port would keep a server from binding it
+# on 127.0.0.1, and the server would then start on ::1 alone. Servers that several runs start at
+# the same time rarely reach for the same port between this check and their start.
 puerto_libre() {
-  local inicio=$((RANDOM % 680)) i p
-  for i in $(seq 0 679); do
-    p=$((54320 + (inicio + i) % 680))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+  local bajo=32768 cuantos=4000 base inicio i p
+  read -r bajo _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+  base=$((bajo - cuantos > 1024 ? bajo - cuantos : 1024))
+  inicio=$((RANDOM % cuantos))
+  for ((i = 0; i < cuantos; i++)); do
+    p=$((base + (inicio + i) % cuantos))
+    if ! acepta_conexiones "$p"; then
       echo "$p"; return 0
     fi
   done
   return 1
 }
+
+acepta_conexiones() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 # Gives the programs a runtime folder of their own, as a desktop session would (Qt warns without one).
 preparar_carpeta_runtime() {
@@ -62,9 +69,17 @@ iniciar_postgres() {
   rm -f "$temporal/pg/clave"
   mkdir -p "$temporal/pg/socket"
   [ "$(id -u)" -eq 0 ] && chown postgres "$temporal/pg/socket"
-  "${como[@]}" "$bin/pg_ctl" -D "$temporal/pg/datos" -l "$temporal/pg/servidor.log" -w -t 60 \
-    -o "-h 127.0.0.1,::1 -p $puerto -k '$temporal/pg/socket' -c fsync=off -c max_connections=300" start >/dev/null \
-    || { cat "$temporal/pg/servidor.log" >&2; return 1; }
+  # A port taken meanwhile on 127.0.0.1 leaves the server there unreachable: another port then.
+  local intento
+  for intento in 1 2 3 4 5; do
+    "${como[@]}" "$bin/pg_ctl" -D "$temporal/pg/datos" -l "$temporal/pg/servidor.log" -w -t 60 \
+      -o "-h 127.0.0.1,::1 -p $puerto -k '$temporal/pg/socket' -c fsync=off -c max_connections=300" start >/dev/null \
+      || { cat "$temporal/pg/servidor.log" >&2; return 1; }
+    acepta_conexiones "$puerto" && break
+    "${como[@]}" "$bin/pg_ctl" -D "$temporal/pg/datos" -m fast -w stop >/dev/null
+    [ "$intento" -lt 5 ] || { echo "PostgreSQL no obtuvo un puerto en 127.0.0.1" >&2; return 1; }
+    puerto=$(puerto_libre)
+  done
   pids_servicios+=("$(head -n 1 "$temporal/pg/datos/postmaster.pid")")
   export ARVELO_PG_HOST=127.0.0.1 ARVELO_PG_PORT=$puerto ARVELO_PG_USER=postgres ARVELO_PG_PASSWORD=$clave
 }
