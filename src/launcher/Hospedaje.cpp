@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QExposeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -85,15 +86,40 @@ void AjustarContenedor(const TCajaDesplazable *area, uint32_t ventana, QSize esp
 }
 } // namespace
 
-TPinturaRetenida::TPinturaRetenida(QWidget *ventana) : fVentana(ventana), fRetenia(!ventana->updatesEnabled())
+TPinturaRetenida::TPinturaRetenida(QWidget *ventana) : fVentana(ventana), fNativa(ventana->windowHandle())
 {
-    fVentana->setUpdatesEnabled(false);
+    // Turning the window's updates off and on again would mark each of its controls dirty on its
+    // own, and the toolkit then paints a control inside a dirty panel twice.
+    fVentana->installEventFilter(this);
+    if (fNativa)
+        fNativa->installEventFilter(this);
 }
 
 TPinturaRetenida::~TPinturaRetenida()
 {
-    if (fVentana && !fRetenia)
-        fVentana->setUpdatesEnabled(true);
+    // An exposure is handed on for the whole window: what the display lost meanwhile is shown
+    // again along with what changed.
+    if (fNativa) {
+        fNativa->removeEventFilter(this);
+        if (fExpuesta)
+            QCoreApplication::postEvent(fNativa, new QExposeEvent(QRect(QPoint(), fNativa->size())));
+    }
+    if (fVentana) {
+        fVentana->removeEventFilter(this);
+        if (fPinturaPedida)
+            QCoreApplication::postEvent(fVentana, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+}
+
+bool TPinturaRetenida::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == fVentana && evento->type() == QEvent::UpdateRequest)
+        fPinturaPedida = true;
+    else if (objeto == fNativa && evento->type() == QEvent::Expose)
+        fExpuesta = true;
+    else
+        return false;
+    return true;
 }
 
 bool EsVentanaHospedada(const QWidget *control) { return VentanaDe(control) != 0; }

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdint>
 
 class TCajaDesplazable;
@@ -14,16 +15,23 @@ QWidget *WidgetHospedado(const TCajaDesplazable *area, uint32_t ventana);
 void EnfocarHospedado(QWidget *hospedado);
 
 // Holds back a top-level window's repaints while it passes through sizes that last a moment, and
-// paints it once, as it stands, when it goes. A window deleted meanwhile is left alone.
-class TPinturaRetenida
+// paints once, when it goes, what changed meanwhile. The toolkit's requests to paint and the
+// display's exposures wait until then; the changes themselves are tracked as ever, so a control
+// that did not change is not painted, and none twice. A window deleted meanwhile is left alone.
+class TPinturaRetenida : public QObject
 {
 public:
     explicit TPinturaRetenida(QWidget *ventana);
-    ~TPinturaRetenida();
+    ~TPinturaRetenida() override;
     TPinturaRetenida(const TPinturaRetenida &) = delete;
     TPinturaRetenida &operator=(const TPinturaRetenida &) = delete;
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     QPointer<QWidget> fVentana;
-    bool fRetenia;
+    QPointer<QWindow> fNativa;
+    bool fPinturaPedida = false;
+    bool fExpuesta = false;
 };

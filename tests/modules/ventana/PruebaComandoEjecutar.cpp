@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 #include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
@@ -24,6 +25,7 @@
 #include "comun/Mensajes.h"
 #include "comun/SuitePrueba.h"
 #include "launcher/AreaModulo.h"
+#include "launcher/TBarraEstado.h"
 #include "launcher/TCajaDesplazable.h"
 #include "launcher/TComboAlias.h"
 #include "launcher/TFrmArvelo.h"
@@ -449,6 +451,54 @@ TEST_F(Ejecutar, LaVentanaDelModuloSePintaSoloHospedada)
     EsperarPantallaFinal(v, "hospedada_sin_pintura_aparte");
     qApp->removeEventFilter(&pinturas);
     EXPECT_EQ(pinturas.Pinturas, 0);
+    v.close();
+}
+
+namespace {
+// Counts the paints each control of a window gets.
+class TPinturasPorControl : public QObject
+{
+public:
+    explicit TPinturasPorControl(const QWidget &ventana) : fVentana(ventana) {}
+
+    std::map<const QWidget *, int> Pinturas;
+
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        auto *control = qobject_cast<QWidget *>(objeto);
+        if (evento->type() == QEvent::Paint && control && (control == &fVentana || fVentana.isAncestorOf(control)))
+            ++Pinturas[control];
+        return false;
+    }
+
+private:
+    const QWidget &fVentana;
+};
+} // namespace
+
+// The run paints what it changed, each control once: a caption inside the information panel is
+// not painted again on its own, and the status bar, which the run leaves as it was, not at all.
+TEST_F(Ejecutar, LaCorridaPintaCadaControlUnaVezComoMucho)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo", " ", "USR7"});
+    TFrmArvelo &v = *abierta.Ventana;
+    ASSERT_TRUE(v.MniShowFrmEmb->isChecked());
+    QTest::qWait(100);
+    TPinturasPorControl pinturas(v);
+    qApp->installEventFilter(&pinturas);
+    EXPECT_TRUE(Pulsar(v).isEmpty());
+    QTest::qWait(100);
+    qApp->removeEventFilter(&pinturas);
+    ASSERT_NE(v.HdlFrmModulo, 0u);
+    EXPECT_EQ(pinturas.Pinturas[v.LblCodProg], 1);
+    EXPECT_EQ(pinturas.Pinturas[v.SbMain], 0);
+    // The options panel, which the run hides, showed the press and the loading panel before.
+    for (const auto &[control, veces] : pinturas.Pinturas) {
+        if (control->isVisible()) {
+            EXPECT_LE(veces, 1) << qPrintable(control->objectName()) << " " << control->metaObject()->className();
+        }
+    }
+    EsperarPantallaFinal(v, "pintada_una_vez");
     v.close();
 }
 
