@@ -1,3 +1,4 @@
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -62,6 +63,27 @@ TEST_F(Programa, UnProgramaListadoEnOtraLetraSubeSinAnadirse)
     EXPECT_EQ(*Ventana().FMRUQmod, QStringList({"xnoprueba.qmod", "XGNPRUEBA.qmod"}));
     EXPECT_EQ(Elementos(Ventana().cbxQMOD), *Ventana().FMRUQmod);
     EXPECT_EQ(Ventana().cbxQMOD->currentIndex(), 0);
+}
+
+// Leaving the box again with the list as it stands keeps the box's entries, and still shows the
+// selected one as stored, whatever was typed over it.
+TEST_F(Programa, UnaListaSinCambiosNoSeRehaceYMuestraLaEntradaGuardada)
+{
+    *Ventana().FMRUQmod = {"XGNPRUEBA.qmod", "XNOPRUEBA.qmod"};
+    Ventana().SeleccionarPrograma("XGNPRUEBA");
+    ASSERT_EQ(Elementos(Ventana().cbxQMOD), *Ventana().FMRUQmod);
+    int filasQuitadas = 0;
+    QObject::connect(Ventana().cbxQMOD->model(), &QAbstractItemModel::rowsRemoved, [&] { ++filasQuitadas; });
+    for (const char *escrito : {"xgnprueba", "xgnprueba.QMOD"}) {
+        Ventana().cbxQMOD->setEditText(escrito);
+        Ventana().SeleccionarPrograma(escrito);
+        EXPECT_EQ(Ventana().cbxQMOD->currentIndex(), 0);
+        EXPECT_EQ(Ventana().cbxQMOD->currentText(), "XGNPRUEBA.qmod");
+    }
+    Ventana().SeleccionarPrograma("XNOPRUEBA");
+    EXPECT_EQ(Elementos(Ventana().cbxQMOD), QStringList({"XNOPRUEBA.qmod", "XGNPRUEBA.qmod"}));
+    EXPECT_EQ(Ventana().cbxQMOD->currentText(), "XNOPRUEBA.qmod");
+    EXPECT_EQ(filasQuitadas, 1) << "only the list that changed was rebuilt";
 }
 
 TEST_F(Programa, AlSalirDeLaCajaSeAnadeQmodYSePoneElTitulo)
