@@ -68,6 +68,15 @@ QWidget *TomarVentana(uint32_t ventana, QWidget *contenido)
     contenedor->resize(tamano);
     return contenedor;
 }
+// The client size of a module's window. The toolkit sizes its own windows and knows theirs: asking
+// the display would wait for it to finish with what the run asked of it.
+QSize TamanoVentana(uint32_t ventana)
+{
+    if (const QWidget *propio = QWidget::find(ventana))
+        return propio->size();
+    return Plataforma::Actual().TamanoCliente(ventana);
+}
+
 // Whether the module's window is shown now: taken in, it stays as it was.
 bool Mostrada(uint32_t ventana)
 {
@@ -184,7 +193,7 @@ void TFrmArvelo::CalcularAreaModulo(TCajaDesplazable *area, int32_t &alto, int32
 {
     const bool mostrarEnVentana = MniShowFrmEmb->isChecked();
     if (!mostrarEnVentana && RectFrmModulo.Width() == 0 && RectFrmModulo.Height() == 0 && FFrmHandle != 0) {
-        const QSize tamano = Plataforma::Actual().TamanoCliente(FFrmHandle);
+        const QSize tamano = TamanoVentana(FFrmHandle);
         RectFrmModulo = {0, 0, tamano.width(), tamano.height()};
     }
     // The marker sets the scroll range, and scroll bars that come or go with it change the client
@@ -235,7 +244,7 @@ void TFrmArvelo::IncrustarFormulario(uint32_t ventana, TCajaDesplazable *area)
 {
     // No caption or frame to clear: under X11 the frame belongs to the window manager, and a
     // child window has none.
-    const QSize tamano = Plataforma::Actual().TamanoCliente(ventana);
+    const QSize tamano = TamanoVentana(ventana);
     RectFrmModulo = {0, 0, tamano.width(), tamano.height()};
     // No thread input to attach: X11 keeps one input focus per display, and clicks on the hosted
     // window hand it over explicitly (see EnfocarHospedado).

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -59,13 +60,27 @@ private:
     QPointer<QWidget> fFoco;
 };
 
+// Whether a widget's window lies in the given window, or is it, as the toolkit placed it.
+bool DentroDe(const QWidget &control, uint32_t ventana)
+{
+    for (const QWindow *nativa = control.window()->windowHandle(); nativa; nativa = nativa->parent())
+        if (nativa->winId() == ventana)
+            return true;
+    return false;
+}
+
 // Whether the window is one of the launcher's own: re-parenting the main window into itself, or
 // an ancestor of it, never ends, and the application window must outlive any module; a window
 // made inside it would take it along into the area, and the module's unloading would destroy it.
-bool EsVentanaDelLanzador(uint32_t ventana, uint32_t principal, uint32_t aplicacion)
+bool EsVentanaDelLanzador(uint32_t ventana, const QWidget &lanzador, uint32_t aplicacion)
 {
+    const auto principal = static_cast<uint32_t>(lanzador.winId());
     if (ventana == principal || ventana == aplicacion)
         return true;
+    // A window of this process is placed by the toolkit, which knows where: asking the display
+    // would wait for it to finish with the module's new window.
+    if (const QWidget *propio = QWidget::find(ventana))
+        return DentroDe(*propio, principal) || DentroDe(*propio, aplicacion) || DentroDe(lanzador, ventana);
     const Plataforma &plataforma = Plataforma::Actual();
     const std::vector<uint32_t> deVentana = plataforma.Antecesores(ventana);
     const auto entre = [](const std::vector<uint32_t> &ventanas, uint32_t buscada) {
@@ -176,8 +191,7 @@ void TFrmArvelo::IniciarModulo(const QString &modulo, const QString &alias, cons
                                                version + QLatin1Char(';') + fecha});
     // One of the launcher's own windows counts as a window that cannot be found: it is not
     // measured, hosted or destroyed.
-    const bool propia = FFrmHandle != 0 && EsVentanaDelLanzador(FFrmHandle, static_cast<uint32_t>(winId()),
-                                                                 IdVentanaAplicacion());
+    const bool propia = FFrmHandle != 0 && EsVentanaDelLanzador(FFrmHandle, *this, IdVentanaAplicacion());
     if (propia)
         FFrmHandle = 0;
     // The window passes through the run-information state, the room and the hosting: it is

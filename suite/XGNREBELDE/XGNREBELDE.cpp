@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStringList>
+#include <QWindow>
 #include <stdexcept>
 #include <type_traits>
 #include <xcb/xcb.h>
@@ -18,6 +19,8 @@
 //   antecesor     returns the root window, an ancestor of the main window
 //   aplicacion    returns argument 1, the launcher's application window
 //   hijo-aplicacion  returns a window of its own made inside the application window
+//   nativa-en-aplicacion  returns a window of its own placed inside the application window's
+//                 native window only, not made a child widget of it
 //   lanzar-carga, lanzar-tamano, lanzar-descarga  throw 42 from VlmLoadDll, CambiarTamano or
 //                 VlmUnLoadDll; the other two behave
 //   propia-carga, propia-tamano, propia-descarga  the same with an exception type of the module's
@@ -26,6 +29,7 @@
 namespace {
 QString conducta;
 QPointer<QWidget> propia;
+QPointer<QWindow> extranjera;
 
 // Its type information and destructor live in this library only.
 struct EFalloPropio : std::runtime_error
@@ -78,6 +82,14 @@ uint32_t VentanaDevuelta(uint32_t ventanaAplicacion)
         propia = new QLabel(QStringLiteral("XGNREBELDE"), QWidget::find(ventanaAplicacion));
         return static_cast<uint32_t>(propia->winId());
     }
+    if (conducta == QLatin1String("nativa-en-aplicacion")) {
+        propia = new QLabel(QStringLiteral("XGNREBELDE"));
+        propia->winId();
+        extranjera = QWindow::fromWinId(ventanaAplicacion);
+        propia->windowHandle()->setParent(extranjera);
+        propia->show();
+        return static_cast<uint32_t>(propia->winId());
+    }
     if (conducta == QLatin1String("antecesor"))
         return Raiz();
     QWidget *principal = VentanaPrincipal();
@@ -115,6 +127,7 @@ extern "C" void VlmUnLoadDll(void)
 {
     Registrar({QStringLiteral("VlmUnLoadDll")});
     delete propia.data();
+    delete extranjera.data();
     if (Lanza("descarga"))
         Lanzar();
 }
