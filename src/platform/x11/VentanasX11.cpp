@@ -345,11 +345,25 @@ int32_t PlataformaLinux::GrosorBarraTareas() const
     xcb_connection_t *conexion = ConexionQt();
     // Both atoms in one round trip: the taskbar search wants the window type's too.
     const xcb_atom_t dock = Atomos(conexion, {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK"}).back();
-    const std::vector<uint32_t> ventanas = NivelSuperior(conexion);
+    const auto pedir = [conexion](xcb_window_t ventana) {
+        return RPedidosBarra{PedirTipos(conexion, ventana), xcb_get_window_attributes(conexion, ventana),
+                             xcb_get_geometry(conexion, ventana)};
+    };
+    // Each top-level window's answers are asked along with the search for its client, in the same
+    // round trip: a window that no window manager framed is its own client, and they are the ones
+    // wanted. Only a framed one's client is asked again.
+    const std::vector<uint32_t> superiores = Hijas(conexion, Raiz(conexion));
     std::vector<RPedidosBarra> pedidos;
-    for (const uint32_t ventana : ventanas)
-        pedidos.push_back({PedirTipos(conexion, ventana), xcb_get_window_attributes(conexion, ventana),
-                           xcb_get_geometry(conexion, ventana)});
+    for (const uint32_t ventana : superiores)
+        pedidos.push_back(pedir(ventana));
+    const std::vector<RNodoVentana> nodos = ArbolClientes(conexion, superiores);
+    for (size_t i = 0; i < superiores.size(); ++i) {
+        const uint32_t cliente = nodos[ClienteEnArbol(nodos, i)].Ventana;
+        if (cliente != superiores[i]) {
+            Descartar(conexion, pedidos[i]);
+            pedidos[i] = pedir(cliente);
+        }
+    }
     int32_t grosor = 0;
     size_t i = 0;
     for (; i < pedidos.size(); ++i) {
