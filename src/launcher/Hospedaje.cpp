@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QWindow>
+#include <algorithm>
 
 #include "comun/EArvelo.h"
 #include "launcher/AreaModulo.h"
@@ -98,37 +99,47 @@ void AjustarContenedor(const TCajaDesplazable *area, uint32_t ventana, QSize esp
 TPinturaRetenida::TPinturaRetenida(QWidget *ventana) : fVentana(ventana), fNativa(ventana->windowHandle())
 {
     // Turning the window's updates off and on again would mark each of its controls dirty on its
-    // own, and the toolkit then paints a control inside a dirty panel twice.
-    fVentana->installEventFilter(this);
-    if (fNativa)
-        fNativa->installEventFilter(this);
+    // own, and the toolkit then paints a control inside a dirty panel twice. The filter is the
+    // application's: a control with a native window of its own, also one taken in meanwhile, is
+    // exposed on its own, and its exposure would paint the whole window.
+    qApp->installEventFilter(this);
 }
 
 TPinturaRetenida::~TPinturaRetenida()
 {
-    // An exposure is handed on for the whole window: what the display lost meanwhile is shown
-    // again along with what changed.
-    if (fNativa) {
-        fNativa->removeEventFilter(this);
-        if (fExpuesta)
-            QCoreApplication::postEvent(fNativa, new QExposeEvent(QRect(QPoint(), fNativa->size())));
-    }
-    if (fVentana) {
-        fVentana->removeEventFilter(this);
-        if (fPinturaPedida)
-            QCoreApplication::postEvent(fVentana, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-    }
+    qApp->removeEventFilter(this);
+    // An exposure is handed on for the whole of its window: what the display lost meanwhile is
+    // shown again along with what changed.
+    for (const QPointer<QWindow> &nativa : fExpuestas)
+        if (nativa)
+            QCoreApplication::postEvent(nativa, new QExposeEvent(QRect(QPoint(), nativa->size())));
+    if (fVentana && fPinturaPedida)
+        QCoreApplication::postEvent(fVentana, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+bool TPinturaRetenida::EsDeLaVentana(const QWindow *nativa) const
+{
+    for (; nativa; nativa = nativa->parent())
+        if (nativa == fNativa)
+            return true;
+    return false;
 }
 
 bool TPinturaRetenida::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == fVentana && evento->type() == QEvent::UpdateRequest)
+    if (evento->type() == QEvent::UpdateRequest && objeto == fVentana) {
         fPinturaPedida = true;
-    else if (objeto == fNativa && evento->type() == QEvent::Expose)
-        fExpuesta = true;
-    else
-        return false;
-    return true;
+        return true;
+    }
+    if (evento->type() == QEvent::Expose && fNativa) {
+        auto *nativa = qobject_cast<QWindow *>(objeto);
+        if (!nativa || !EsDeLaVentana(nativa))
+            return false;
+        if (std::find(fExpuestas.begin(), fExpuestas.end(), nativa) == fExpuestas.end())
+            fExpuestas.emplace_back(nativa);
+        return true;
+    }
+    return false;
 }
 
 bool EsVentanaHospedada(const QWidget *control) { return VentanaDe(control) != 0; }

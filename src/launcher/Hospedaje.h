@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
+#include <vector>
 
 class TCajaDesplazable;
 
@@ -30,8 +31,10 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    bool EsDeLaVentana(const QWindow *nativa) const;
+
     QPointer<QWidget> fVentana;
     QPointer<QWindow> fNativa;
     bool fPinturaPedida = false;
-    bool fExpuesta = false;
+    std::vector<QPointer<QWindow>> fExpuestas;
 };

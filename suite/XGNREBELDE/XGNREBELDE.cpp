@@ -25,6 +25,7 @@
 //                 VlmUnLoadDll; the other two behave
 //   propia-carga, propia-tamano, propia-descarga  the same with an exception type of the module's
 //                 own, derived from std::runtime_error, whose text is "Fallo propio del módulo"
+//   hija-nativa   returns a window of its own that holds a control with a native window of its own
 // Anything else returns a small window of its own. Every call is recorded as XGNPRUEBA does.
 namespace {
 QString conducta;
@@ -89,6 +90,15 @@ uint32_t VentanaDevuelta(uint32_t ventanaAplicacion)
         propia->windowHandle()->setParent(extranjera);
         propia->show();
         return static_cast<uint32_t>(propia->winId());
+    }
+    if (conducta == QLatin1String("hija-nativa")) {
+        const uint32_t id = VentanaPropia();
+        auto *hija = new QLabel(QStringLiteral("hija"), propia);
+        hija->setObjectName(QStringLiteral("HijaNativa"));
+        hija->setGeometry(10, 10, 80, 20);
+        hija->winId();
+        hija->show();
+        return id;
     }
     if (conducta == QLatin1String("antecesor"))
         return Raiz();

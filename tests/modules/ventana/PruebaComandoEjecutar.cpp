@@ -43,7 +43,8 @@ public:
         const QString modulos = suite.Raiz() + QStringLiteral("GGen/bin1/");
         QDir().mkpath(modulos);
         for (const QString &modulo :
-             {QStringLiteral("XGNPRUEBA.qmod"), QStringLiteral("XGNSINLOAD.qmod"), QStringLiteral("XGNSINDESCARGA.qmod")})
+             {QStringLiteral("XGNPRUEBA.qmod"), QStringLiteral("XGNSINLOAD.qmod"), QStringLiteral("XGNSINDESCARGA.qmod"),
+              QStringLiteral("XGNREBELDE.qmod")})
             QFile::copy(CarpetaBinarios() + QLatin1Char('/') + modulo, modulos + modulo);
         EscribirArchivo(modulos + QStringLiteral("XGNNOESLIB.qmod"), "esto no es una biblioteca");
     }
@@ -477,10 +478,16 @@ private:
 } // namespace
 
 // The run paints what it changed, each control once: a caption inside the information panel is
-// not painted again on its own, and the status bar, which the run leaves as it was, not at all.
-TEST_F(Ejecutar, LaCorridaPintaCadaControlUnaVezComoMucho)
+// not painted again on its own, and the status bar, which the run leaves as it was, not at all;
+// also when the module's window holds a control with a native window of its own, which the
+// display exposes on its own while the window is taken in.
+class PinturaDeLaCorrida : public Ejecutar, public ::testing::WithParamInterface<QStringList>
 {
-    RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo", " ", "USR7"});
+};
+
+TEST_P(PinturaDeLaCorrida, PintaCadaControlUnaVezComoMucho)
+{
+    RVentanaAbierta abierta = AbrirVentana(GetParam());
     TFrmArvelo &v = *abierta.Ventana;
     ASSERT_TRUE(v.MniShowFrmEmb->isChecked());
     QTest::qWait(100);
@@ -501,6 +508,11 @@ TEST_F(Ejecutar, LaCorridaPintaCadaControlUnaVezComoMucho)
     EsperarPantallaFinal(v, "pintada_una_vez");
     v.close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Modulos, PinturaDeLaCorrida,
+                         ::testing::Values(QStringList{"XGNPRUEBA", " ", "Demo", " ", "USR7"},
+                                           QStringList{"XGNREBELDE", " ", "Demo", " ", "USR7", " ", " ", "hija-nativa"}),
+                         [](const auto &caso) { return caso.param.first().toStdString(); });
 
 // Shown apart, the module's window is painted there once the run is over.
 TEST_F(Ejecutar, LaVentanaDelModuloQueQuedaAparteSePintaTrasLaCorrida)
