@@ -69,6 +69,7 @@ QWidget *TomarVentana(uint32_t ventana, QWidget *contenido)
     contenedor->resize(tamano);
     return contenedor;
 }
+
 // The client size of a module's window. The toolkit sizes its own windows and knows theirs: asking
 // the display would wait for it to finish with what the run asked of it.
 QSize TamanoVentana(uint32_t ventana)
