@@ -490,6 +490,11 @@ TEST_P(PinturaDeLaCorrida, PintaCadaControlUnaVezComoMucho)
     RVentanaAbierta abierta = AbrirVentana(GetParam());
     TFrmArvelo &v = *abierta.Ventana;
     ASSERT_TRUE(v.MniShowFrmEmb->isChecked());
+    // Active, as a window is once a person clicks in it. Left to the pointer, the focus would go
+    // to the module's window while it is a window of its own under the pointer and come back once
+    // the run is over, and coming back repaints the focused control.
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
     QTest::qWait(100);
     TPinturasPorControl pinturas(v);
     qApp->installEventFilter(&pinturas);
