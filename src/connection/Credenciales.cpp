@@ -50,7 +50,10 @@ void TFrmArvelo::GuardarCredencialesActuales()
 {
     if (!FIniConfig)
         return;
-    EdtCodEmpr->interpretText(); // the box may still hold typed text it has not taken
+    // The box may still hold typed text it has not taken. Only typing leaves that: interpreting
+    // text the box wrote itself changes nothing, but repaints the box.
+    if (EdtCodEmpr->findChild<QLineEdit *>()->isModified())
+        EdtCodEmpr->interpretText();
     GuardarCredenciales(kPrefijoAlias + CbxAlias->currentText(), EdtUsuario->text(), EdtPassword->text(),
                         static_cast<qint16>(EdtCodEmpr->value()), MniCryptPassConn->isChecked());
 }

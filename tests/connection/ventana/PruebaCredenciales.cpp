@@ -79,6 +79,24 @@ TEST_F(Credenciales, UnaEmpresaDe40000SeGuardaComoMenos25536)
     EXPECT_EQ(v.EdtCodEmpr->value(), 40000) << "the box keeps what it was given";
 }
 
+// Text typed in the company box that it has not taken yet, as an emptied box, is taken when the
+// section is saved: the box shows its number again and the section gets that number.
+TEST_F(Credenciales, LoTecleadoQueLaEmpresaNoTomoSeTomaAlGuardar)
+{
+    RVentanaAbierta abierta = AbrirVentana({" ", " ", "Velkor7", " ", "USUARIO1", " ", "4DSSSSSSSSS"});
+    TFrmArvelo &v = *abierta.Ventana;
+    v.EdtCodEmpr->setFocus();
+    v.EdtCodEmpr->selectAll();
+    QTest::keyClicks(v.EdtCodEmpr, "12");
+    v.EdtCodEmpr->selectAll();
+    QTest::keyClick(v.EdtCodEmpr, Qt::Key_Backspace);
+    ASSERT_EQ(v.EdtCodEmpr->text(), "");
+    v.EdtCodEmprExit(v.EdtCodEmpr);
+    EXPECT_EQ(v.EdtCodEmpr->text(), "12");
+    v.FIniConfig->UpdateFile();
+    EXPECT_EQ(Releer().ReadInteger("ALIA_Velkor7", "EMPR", 0), 12);
+}
+
 TEST_F(Credenciales, UnaSeccionEnClaroSeLeeSinDescifrarYSeCifraAlGuardar)
 {
     EscribirSeccion(fConfiguracion, "<ALIA_Otro><USUA Name=\"USUA\">CLARO</USUA><CIFR Name=\"CIFR\">False</CIFR>"

@@ -478,7 +478,8 @@ private:
 } // namespace
 
 // The run paints what it changed, each control once: a caption inside the information panel is
-// not painted again on its own, and the status bar, which the run leaves as it was, not at all;
+// not painted again on its own, and the status bar and the company box, which the run leaves as
+// they were, not at all;
 // also when the module's window holds a control with a native window of its own, which the
 // display exposes on its own while the window is taken in.
 class PinturaDeLaCorrida : public Ejecutar, public ::testing::WithParamInterface<QStringList>
@@ -504,6 +505,8 @@ TEST_P(PinturaDeLaCorrida, PintaCadaControlUnaVezComoMucho)
     ASSERT_NE(v.HdlFrmModulo, 0u);
     EXPECT_EQ(pinturas.Pinturas[v.LblCodProg], 1);
     EXPECT_EQ(pinturas.Pinturas[v.SbMain], 0);
+    // Nor is the company box, which the user left as the launcher filled it.
+    EXPECT_EQ(pinturas.Pinturas[v.EdtCodEmpr], 0);
     // The options panel, which the run hides, showed the press and the loading panel before.
     for (const auto &[control, veces] : pinturas.Pinturas) {
         if (control->isVisible()) {
