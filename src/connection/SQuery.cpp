@@ -208,7 +208,7 @@ void SQuery::EscribirActualizacion()
     if (d->Modificados.isEmpty())
         return;
     QStringList asignaciones, condiciones;
-    QVariantList valores;
+    QVariantList valores, clave;
     for (const QString &nombre : d->Modificados) {
         asignaciones << nombre + QStringLiteral(" = ?");
         valores << d->Buffer.value(nombre);
@@ -217,30 +217,18 @@ void SQuery::EscribirActualizacion()
     for (const RCampoPersistente &campo : Campos)
         if (campo.Clave) {
             condiciones << campo.Nombre + QStringLiteral(" = ?");
-            valores << original.value(campo.Nombre);
+            clave << original.value(campo.Nombre);
         }
-    QSqlDatabase conexion = Database->Conexion();
-    const int segundos = Database->SegundosEspera();
-    // A key that matches no row, or several, must leave the table as it was.
-    const bool enTransaccion = ConLimite(conexion.driver(), segundos, [&] { return conexion.transaction(); });
-    QSqlQuery consulta(conexion);
-    try {
-        Ejecutar(consulta, *Database,
-                 QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                     .arg(TablaActualizar, asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND "))),
-                 valores);
-    } catch (const EBaseDatos &) {
-        if (enTransaccion)
-            ConLimite(conexion.driver(), segundos, [&] { return conexion.rollback(); });
-        throw;
-    }
-    if (consulta.numRowsAffected() != 1) {
-        if (enTransaccion)
-            ConLimite(conexion.driver(), segundos, [&] { return conexion.rollback(); });
-        throw EBaseDatos(QStringLiteral("La actualización alcanzó %1 filas en lugar de una.").arg(consulta.numRowsAffected()));
-    }
-    if (enTransaccion && !ConLimite(conexion.driver(), segundos, [&] { return conexion.commit(); }))
-        throw EBaseDatos(conexion.lastError().text());
+    const QString deLaClave = condiciones.join(QStringLiteral(" AND "));
+    // A key that matches no row, or several, must leave the table as it was: the statement counts
+    // the key's rows itself, which a transaction would do with two more round trips to the server.
+    QSqlQuery consulta(Database->Conexion());
+    Ejecutar(consulta, *Database,
+             QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND (SELECT COUNT(*) FROM %1 WHERE %3) = 1")
+                 .arg(TablaActualizar, asignaciones.join(QStringLiteral(", ")), deLaClave),
+             valores + clave + clave);
+    if (consulta.numRowsAffected() != 1)
+        throw EBaseDatos(QStringLiteral("La clave de la fila no es de una sola fila: no se actualizó."));
 }
 
 void SQuery::EscribirInsercion()

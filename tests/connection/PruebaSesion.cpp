@@ -163,6 +163,28 @@ TEST_P(Sesion, ConFilasSoloDeOtrasDireccionesAgregaUnaNueva)
     EXPECT_EQ(despues.begin()->second.at("SES_IPAD").toString(), fDireccion);
 }
 
+// A site's table need not have the key: two rows of one key for this address are both left as
+// they were, and the session step gives false without an error.
+TEST_P(Sesion, DosFilasDeUnaMismaClaveQuedanComoEstaban)
+{
+    const QString archivo = Motor() == QLatin1String("PG") ? QStringLiteral("op_sesio_pg.sql")
+                                                            : QStringLiteral("op_sesio_sqlite.sql");
+    for (QString sentencia : SentenciasArchivo(archivo))
+        EjecutarSql(fBase->Directa(), sentencia.remove(QRegularExpression(QStringLiteral(",\\s*PRIMARY KEY[^)]*\\)"))));
+    fBase->CrearUsuario(fUsuario, fPassword);
+    for (int i = 0; i < 2; ++i)
+        InsertarFila(fUsuario, fDireccion, QStringLiteral("T1"), QStringLiteral("Velkor"), QStringLiteral("A"));
+
+    EXPECT_FALSE(Conectar(fUsuario));
+
+    QSqlQuery consulta(fBase->Directa());
+    ASSERT_TRUE(consulta.exec(QStringLiteral("SELECT SES_FECX FROM OP_SESIO")));
+    int filas = 0;
+    for (; consulta.next(); ++filas)
+        EXPECT_EQ(consulta.value(0).toDateTime(), kAntigua);
+    EXPECT_EQ(filas, 2);
+}
+
 TEST_P(Sesion, SinTablaDeSesionesDaFalsoSinError)
 {
     fBase->CrearUsuario(fUsuario, fPassword);
