@@ -51,6 +51,12 @@ public:
     // one, readable by its owner only. A symbolic link stays one: its target is replaced, in the
     // target's folder. Fails with the system's text.
     virtual void EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido) = 0;
+    // Replaces the file whole in the path's own folder, as above, but a symbolic link at the path
+    // is replaced by the new file, never followed: for places other users can write to.
+    virtual void ReemplazarSinSeguirEnlaces(const QString &ruta, const QByteArray &contenido) = 0;
+    // Makes a regular file readable and writable by its owner only; a symbolic link at the path is
+    // left as it is and gives false.
+    virtual bool ReservarAlDuenio(const QString &ruta) = 0;
     // Whether the path names a regular file of the user's, readable by its owner only, that holds
     // exactly these bytes: as a save would leave it.
     virtual bool ArchivoContiene(const QString &ruta, const QByteArray &contenido) const = 0;

@@ -1,6 +1,5 @@
 #include "settings/ImportarIni.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "comun/EArvelo.h"
@@ -81,7 +80,8 @@ void RenombrarSecciones(const QString &ruta)
         return;
     leido.Texto.replace(QLatin1String("[ALIA="), QLatin1String("[ALIA_"), Qt::CaseInsensitive);
     leido.Texto.replace(QLatin1String("[QMOD="), QLatin1String("[QMOD_"), Qt::CaseInsensitive);
-    Plataforma::Actual().EscribirArchivoAtomico(ruta, CodificarTexto(ConFinesCrLf(leido.Texto), leido.Codificacion));
+    // The file may lie where other users can write, and be swapped for a link since it was read.
+    Plataforma::Actual().ReemplazarSinSeguirEnlaces(ruta, CodificarTexto(ConFinesCrLf(leido.Texto), leido.Codificacion));
 }
 
 bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
@@ -102,7 +102,7 @@ bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
     // hold passwords: it is the user's alone.
     const QString respaldo = NombreRespaldo(ruta, QStringLiteral("bck"));
     if (Plataforma::Actual().MoverArchivo(ruta, respaldo))
-        QFile::setPermissions(respaldo, QFile::ReadOwner | QFile::WriteOwner);
+        Plataforma::Actual().ReservarAlDuenio(respaldo);
     return importado;
 }
 

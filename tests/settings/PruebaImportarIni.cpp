@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "comun/Entorno.h"
+#include "platform/Plataforma.h"
 #include "settings/ImportarIni.h"
 #include "settings/TKXmlIniFile.h"
 #include "settings/TextoArchivo.h"
@@ -271,4 +272,43 @@ TEST(RenombrarSecciones, UnArchivoQueNoExisteNoSeCrea)
     QTemporaryDir carpeta;
     RenombrarSecciones(carpeta.filePath(QStringLiteral("Arvelo.ini")));
     EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
+}
+
+// The old file may lie where other users can write, and be swapped for a link between its read and
+// its rewrite: the rewrite replaces the link itself and never writes the file it names.
+TEST(RenombrarSecciones, UnEnlaceSeReemplazaSinEscribirElArchivoQueNombra)
+{
+    QTemporaryDir carpeta;
+    const QString ajeno = carpeta.filePath(QStringLiteral("ajeno.txt"));
+    const QByteArray original = "[ALIA=Otro]\nUSUA=x\n";
+    EscribirArchivo(ajeno, original);
+    const QString ini = carpeta.filePath(QStringLiteral("Arvelo.ini"));
+    ASSERT_TRUE(QFile::link(ajeno, ini));
+
+    RenombrarSecciones(ini);
+
+    EXPECT_EQ(LeerArchivo(ajeno), original);
+    EXPECT_FALSE(QFileInfo(ini).isSymLink());
+    EXPECT_EQ(LeerArchivo(ini), QByteArray("[ALIA_Otro]\r\nUSUA=x\r\n"));
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+}
+
+// The backup may hold passwords and is made the user's alone, but through a link that took the
+// backup's place the mode of the file it names does not change.
+TEST(ReservarAlDuenio, UnArchivoQuedaDelDuenioYUnEnlaceNoSeSigue)
+{
+    QTemporaryDir carpeta;
+    const QString ajeno = carpeta.filePath(QStringLiteral("ajeno.txt"));
+    EscribirArchivo(ajeno, "x");
+    const auto abierto = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
+                         | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(ajeno, abierto));
+    const QString enlace = carpeta.filePath(QStringLiteral("Arvelo.ini.bck"));
+    ASSERT_TRUE(QFile::link(ajeno, enlace));
+
+    EXPECT_FALSE(Plataforma::Actual().ReservarAlDuenio(enlace));
+    EXPECT_EQ(QFile::permissions(ajeno), abierto);
+
+    EXPECT_TRUE(Plataforma::Actual().ReservarAlDuenio(ajeno));
+    EXPECT_EQ(QFile::permissions(ajeno), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -168,6 +169,34 @@ void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArr
                           && archivo.write(contenido) == contenido.size() && archivo.commit();
     if (!correcto)
         FallarArchivo(ruta, archivo.errorString());
+}
+
+void PlataformaLinux::ReemplazarSinSeguirEnlaces(const QString &ruta, const QByteArray &contenido)
+{
+    // Made anew, by its owner only, under a name no one else can take; a failed write removes it.
+    QTemporaryFile temporal(QFileInfo(ruta).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    const bool escrito = temporal.open() && temporal.write(contenido) == contenido.size() && temporal.flush()
+                         && ::fsync(temporal.handle()) == 0;
+    if (!escrito)
+        FallarArchivo(ruta, temporal.errorString());
+    // A rename replaces whatever the path names, a link too, and follows nothing.
+    if (::rename(QFile::encodeName(temporal.fileName()).constData(), QFile::encodeName(ruta).constData()) != 0)
+        FallarArchivo(ruta, TextoSistema(errno));
+    temporal.setAutoRemove(false);
+}
+
+bool PlataformaLinux::ReservarAlDuenio(const QString &ruta)
+{
+    // Changed through a descriptor of the file itself: a path swapped for a link meanwhile fails.
+    const int descriptor =
+        ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat datos{};
+    const bool hecho = ::fstat(descriptor, &datos) == 0 && S_ISREG(datos.st_mode)
+                       && ::fchmod(descriptor, S_IRUSR | S_IWUSR) == 0;
+    ::close(descriptor);
+    return hecho;
 }
 
 bool PlataformaLinux::ArchivoContiene(const QString &ruta, const QByteArray &contenido) const

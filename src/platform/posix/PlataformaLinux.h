@@ -21,6 +21,8 @@ public:
     bool MoverArchivo(const QString &origen, const QString &destino) override;
     std::optional<QDateTime> FechaModificacion(const QString &ruta) const override;
     void EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido) override;
+    void ReemplazarSinSeguirEnlaces(const QString &ruta, const QByteArray &contenido) override;
+    bool ReservarAlDuenio(const QString &ruta) override;
     bool ArchivoContiene(const QString &ruta, const QByteArray &contenido) const override;
     std::optional<QByteArray> LeerArchivoRegular(const QString &ruta, qint64 limite) const override;
     bool EsArchivoRegular(const QString &ruta, qint64 limite) const override;
