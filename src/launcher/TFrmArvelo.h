@@ -160,6 +160,9 @@ private:
     void ConectarEventos();
     bool fMostrada = false;
     bool fPintada = false;
+    // The display option was read from the settings or toggled by the user; until then the check
+    // item shows the design's mark, which the save must not write over the stored option.
+    bool fOpcionVentanaElegida = false;
     // The frame the last sizing allowed for; none before the first one.
     std::optional<QSize> fMarcoAjustado;
 };

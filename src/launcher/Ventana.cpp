@@ -40,7 +40,11 @@ void TFrmArvelo::btnOptsClick(QObject *)
 
 void TFrmArvelo::btnSalirClick(QObject *) { close(); }
 
-void TFrmArvelo::MniShowFrmEmbClick(QObject *) { AjustarVentana(); }
+void TFrmArvelo::MniShowFrmEmbClick(QObject *)
+{
+    fOpcionVentanaElegida = true;
+    AjustarVentana();
+}
 
 void TFrmArvelo::AjustarVentana()
 {

@@ -27,7 +27,9 @@ void TFrmArvelo::GuardarOpciones()
     FIniConfig->WriteString(kInic, QStringLiteral("PROT"), cbxProtocolo->currentText());
     FIniConfig->WriteString(kInic, QStringLiteral("ALIA"), CbxAlias->currentText());
     FIniConfig->WriteString(kInic, QStringLiteral("SERV"), EdtServidor->text());
-    FIniConfig->WriteBool(kInic, QStringLiteral("SAPP"), MniShowFrmEmb->isChecked());
+    // A showing stopped before the option was read leaves it as the file holds it.
+    if (fOpcionVentanaElegida)
+        FIniConfig->WriteBool(kInic, QStringLiteral("SAPP"), MniShowFrmEmb->isChecked());
     FIniConfig->WriteString(kInic, QStringLiteral("SEEK"), FPathBuscador);
     if (!FIniKeyQMOD.isEmpty())
         FIniConfig->WriteString(FIniKeyQMOD, QStringLiteral("PADI"), EdtParAdic->text());

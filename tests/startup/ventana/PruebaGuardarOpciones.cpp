@@ -86,6 +86,46 @@ TEST_F(GuardarOpciones, UnosPermisosRechazadosNoBorranLaRutaDelBuscador)
               QStringLiteral("/opt/buscador"));
 }
 
+// The display option is read after the permissions: a refusal leaves its check item as the design
+// made it, and a save then keeps the stored option; a toggle of the user's is still saved.
+struct RCasoVentanaPropia
+{
+    const char *Nombre;
+    const char *Guardada;
+    int Pulsaciones;
+    const char *Esperada;
+};
+
+void PrintTo(const RCasoVentanaPropia &caso, std::ostream *salida) { *salida << caso.Nombre; }
+
+class VentanaPropiaTrasPermisosRechazados : public GuardarOpciones,
+                                            public ::testing::WithParamInterface<RCasoVentanaPropia>
+{
+};
+
+TEST_P(VentanaPropiaTrasPermisosRechazados, GuardaSoloLaOpcionLeidaOElegida)
+{
+    const RCasoVentanaPropia &caso = GetParam();
+    EscribirArchivo(fConfiguracion, QByteArray("<prueba_startup_ventana><INIC><SAPP Name=\"SAPP\">") + caso.Guardada +
+                                        "</SAPP></INIC></prueba_startup_ventana>");
+    RVentanaAbierta abierta = AbrirVentana({" ", " ", " ", " ", " ", " ", "5"});
+    ASSERT_EQ(abierta.Mensajes,
+              QStringList{"Error al establecer los permisos. Error: La cadena debe contener 10 caracteres."});
+    TFrmArvelo &v = *abierta.Ventana;
+    ASSERT_FALSE(v.MniShowFrmEmb->isChecked());
+    for (int i = 0; i < caso.Pulsaciones; ++i)
+        v.MniShowFrmEmb->trigger();
+    v.GuardarOpciones();
+    EXPECT_EQ(TKXmlIniFile(fConfiguracion).ReadString(QStringLiteral("INIC"), QStringLiteral("SAPP"), QString()),
+              QString::fromLatin1(caso.Esperada));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, VentanaPropiaTrasPermisosRechazados,
+                         ::testing::Values(RCasoVentanaPropia{"SinTocar", "True", 0, "True"},
+                                           RCasoVentanaPropia{"Marcada", "False", 1, "True"},
+                                           RCasoVentanaPropia{"MarcadaYDesmarcada", "True", 2, "False"}),
+                         [](const auto &caso) { return std::string(caso.param.Nombre); });
+
 TEST_F(GuardarOpciones, SinProgramaAceptadoNoHaySeccionDePrograma)
 {
     RVentanaAbierta abierta = AbrirVentana({"CORTO", " ", "Velkor7"});
