@@ -192,6 +192,15 @@ bool TieneTresNiveles(const pugi::xml_document &documento)
     return true;
 }
 
+// XML allows the root element alone at the top: a second root, or a CDATA section beside it, would
+// be written back as text no strict reader takes. What the load skips there, as comments, leaves
+// no node.
+bool TieneUnaRaiz(const pugi::xml_document &documento)
+{
+    const pugi::xml_node raiz = documento.first_child();
+    return raiz.type() == pugi::node_element && !raiz.next_sibling();
+}
+
 // The file's text is not XML; running out of memory says nothing about the file.
 bool EsTextoIlegible(pugi::xml_parse_status estado)
 {
@@ -211,7 +220,7 @@ struct TEscritorBytes : pugi::xml_writer
 TKXmlIniFile::TKXmlIniFile(const QString &archivo) : FXMLFileName(archivo)
 {
     const bool cargado = Cargar();
-    if (cargado && !TieneTresNiveles(FXMLDoc))
+    if (cargado && !(TieneUnaRaiz(FXMLDoc) && TieneTresNiveles(FXMLDoc)))
         fArchivoIlegible = true;
     if (!cargado || fArchivoIlegible) {
         fCambiado = true;

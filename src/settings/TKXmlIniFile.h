@@ -64,8 +64,8 @@ private:
     QByteArray fTextoLeido;
     pugi::xml_document FXMLDoc;
     bool FUpdateFileOnWrite = false;
-    // The file on disk held text that is not XML, or XML nested deeper than root, section and key:
-    // it is moved aside before the first save replaces it.
+    // The file on disk held text that is not XML, more than one root element, or XML nested deeper
+    // than root, section and key: it is moved aside before the first save replaces it.
     bool fArchivoIlegible = false;
     qsizetype fTamanoGuardado = 0;
     // The document changed since it was read or last saved: its text cannot be the file's.

@@ -339,6 +339,50 @@ TEST_F(ArchivoIniXml, UnArchivoAnidadoMasAllaDeLaClaveSeApartaComoIlegible)
     EXPECT_EQ(LeerArchivo(ruta), QByteArray("<Arvelo />\n"));
 }
 
+// XML that a lenient load takes but no strict reader does is set aside as well: the save writes an
+// XML document again.
+struct RCasoMalFormado
+{
+    const char *Nombre;
+    const char *Texto;
+};
+
+void PrintTo(const RCasoMalFormado &caso, std::ostream *salida) { *salida << caso.Nombre; }
+
+class ArchivoMalFormado : public ArchivoIniXml, public ::testing::WithParamInterface<RCasoMalFormado>
+{
+};
+
+TEST_P(ArchivoMalFormado, SeApartaComoIlegibleYElGuardadoEsXml)
+{
+    const QByteArray texto = GetParam().Texto;
+    ASSERT_NE(ErrorXml(texto), QString()) << "a strict reader refuses it";
+    EscribirArchivo(ruta, texto);
+    {
+        TKXmlIniFile ajustes(ruta);
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("DCOM")),
+                  QStringLiteral("DCOM"));
+        ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("SERV"), QStringLiteral("srv"));
+        ajustes.UpdateFile();
+    }
+    const QStringList archivos = Archivos(carpeta);
+    ASSERT_EQ(archivos.size(), 2) << archivos.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(archivos[1].endsWith(QStringLiteral(".ilegible"))) << archivos[1].toStdString();
+    EXPECT_EQ(LeerArchivo(carpeta.filePath(archivos[1])), texto);
+    const QByteArray guardado = LeerArchivo(ruta);
+    EXPECT_EQ(ErrorXml(guardado).toStdString(), "") << guardado.toStdString();
+    EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("SERV"), QString()),
+              QStringLiteral("srv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArchivoMalFormado,
+    ::testing::Values(
+        RCasoMalFormado{"OtraRaiz", "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo><Otro/>"},
+        RCasoMalFormado{"RaizRepetida", "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo><Arvelo/>"},
+        RCasoMalFormado{"CDataFuera", "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo><![CDATA[x]]>"}),
+    [](const auto &caso) { return std::string(caso.param.Nombre); });
+
 TEST_F(ArchivoIniXml, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
 {
     EscribirArchivo(ruta, "<Arvelo><INIC><PASS Name=\"PASS\">vieja</PASS></INIC></Arvelo>");
