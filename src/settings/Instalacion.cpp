@@ -4,6 +4,7 @@
 #include "platform/Plataforma.h"
 #include "settings/CarpetaConfig.h"
 #include "settings/TLectorIni.h"
+#include "settings/TextoArchivo.h"
 
 namespace {
 const QString kSeccion = QStringLiteral("Instalacion");
@@ -22,7 +23,13 @@ RInstalacion LeerInstalacion(const QString &ruta)
     // A missing file would otherwise read as empty and be reported as its first required key.
     if (!Plataforma::Actual().ExisteArchivo(ruta))
         throw EArvelo(QStringLiteral("Falta el archivo de instalación \"%1\".").arg(ruta));
-    const TLectorIni ini = TLectorIni::DesdeArchivo(ruta);
+    // Nor would one that cannot be read: a FIFO, a file past the size limit, one without read permission.
+    const std::optional<TLectorIni> leido = TLectorIni::LeerArchivo(ruta);
+    if (!leido)
+        throw EArvelo(QStringLiteral("No se puede leer el archivo de instalación \"%1\": no es un archivo regular "
+                                     "legible de hasta %2 MiB.")
+                          .arg(ruta, QString::number(kTamanoMaximoArchivo / (1024 * 1024))));
+    const TLectorIni &ini = *leido;
     RInstalacion instalacion;
     instalacion.UsuarioDefecto = ini.LeerTexto(kSeccion, QStringLiteral("UsuarioDefecto"), QStringLiteral("VEL_DESA"));
     instalacion.PasswordDefecto = LeerObligatorio(ini, ruta, QStringLiteral("PasswordDefecto"));

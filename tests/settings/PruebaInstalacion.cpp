@@ -48,7 +48,7 @@ TEST(Instalacion, ElArchivoQueSeEntregaSeLeeEntero)
     EXPECT_EQ(instalacion.SegundosConexion, 15);
 }
 
-TEST(Instalacion, LoQueNoEsUnArchivoRegularDentroDelLimiteSeLeeComoIlegible)
+TEST(Instalacion, LoQueNoEsUnArchivoRegularDentroDelLimiteSeNombraComoIlegible)
 {
     QTemporaryDir carpeta;
     const QByteArray valores = "[Instalacion]\nPasswordDefecto=clave\nFraseCifrado=frase\n";
@@ -61,7 +61,7 @@ TEST(Instalacion, LoQueNoEsUnArchivoRegularDentroDelLimiteSeLeeComoIlegible)
     const QString grande = carpeta.filePath(QStringLiteral("grande.ini"));
     CrearArchivoDisperso(grande, valores, kTamanoMaximoArchivo + 1);
     for (const QString &ruta : {fifo, grande})
-        EXPECT_EQ(FalloAlLeer(ruta), QStringLiteral("Falta el valor \"PasswordDefecto\" en la sección [Instalacion] del "
-                                                    "archivo de instalación \"%1\".")
+        EXPECT_EQ(FalloAlLeer(ruta), QStringLiteral("No se puede leer el archivo de instalación \"%1\": no es un "
+                                                    "archivo regular legible de hasta 64 MiB.")
                                          .arg(ruta));
 }
