@@ -1,6 +1,7 @@
 #include "connection/SQuery.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -37,6 +38,19 @@ QVariant ValorEnlazado(const QVariant &valor, const QSqlDatabase &conexion)
         return valor;
     const QDateTime hora = valor.toDateTime();
     return hora.toOffsetFromUtc(hora.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+// The driver waits for the server when a statement goes, too: it takes what is left of its answer
+// and ends the prepared statement there. The statement goes under the limit at the end of the
+// scope, also by an error.
+[[nodiscard]] auto SoltarAlSalir(QSqlQuery &consulta, const SDatabase &database)
+{
+    return qScopeGuard([&consulta, &database] {
+        ConLimite(database.Conexion().driver(), database.SegundosEspera(), [&] {
+            const QSqlQuery soltada(std::move(consulta));
+            return true;
+        });
+    });
 }
 
 void Ejecutar(QSqlQuery &consulta, const SDatabase &database, const QString &texto, const QVariantList &valores)
@@ -78,6 +92,7 @@ void SQuery::Open()
         Database->Open();
     const QSqlDatabase conexion = Database->Conexion();
     QSqlQuery consulta(conexion);
+    const auto soltar = SoltarAlSalir(consulta, *Database);
     consulta.setForwardOnly(true);
     // Decimals arrive as their exact text; the map rules decide what they become.
     consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -92,8 +107,14 @@ void SQuery::Open()
     for (const RCampoPersistente &campo : Campos)
         if (!d->Estructura.contains(campo.Nombre))
             throw EBaseDatos(QStringLiteral("La consulta no devuelve el campo \"%1\".").arg(campo.Nombre));
-    while (consulta.next())
-        d->Filas.push_back(consulta.record());
+    // Forward only, the driver takes the rows from the server one at a time: each waits for it.
+    const bool leidas = ConLimite(conexion.driver(), Database->SegundosEspera(), [&] {
+        while (consulta.next())
+            d->Filas.push_back(consulta.record());
+        return consulta.lastError().type() == QSqlError::NoError;
+    });
+    if (!leidas)
+        FallarConsulta(consulta);
     d->Estado = EEstado::Navegando;
 }
 
@@ -223,6 +244,7 @@ void SQuery::EscribirActualizacion()
     // A key that matches no row, or several, must leave the table as it was: the statement counts
     // the key's rows itself, which a transaction would do with two more round trips to the server.
     QSqlQuery consulta(Database->Conexion());
+    const auto soltar = SoltarAlSalir(consulta, *Database);
     Ejecutar(consulta, *Database,
              QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND (SELECT COUNT(*) FROM %1 WHERE %3) = 1")
                  .arg(TablaActualizar, asignaciones.join(QStringLiteral(", ")), deLaClave),
@@ -241,6 +263,7 @@ void SQuery::EscribirInsercion()
         valores << d->Buffer.value(campo.Nombre);
     }
     QSqlQuery consulta(Database->Conexion());
+    const auto soltar = SoltarAlSalir(consulta, *Database);
     Ejecutar(consulta, *Database,
              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                  .arg(TablaActualizar, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),

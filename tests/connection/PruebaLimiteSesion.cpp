@@ -30,6 +30,16 @@ constexpr int kSegundosBloqueo = 25;
 const QStringList kColumnas{"ACT_USUA", "ACT_HORA", "ACT_ESTA", "SES_APLI", "SES_TOKN", "SES_IPAD",
                             "SES_USUA", "SES_FECH", "SES_ESTA", "SES_FECX", "SES_TIPA"};
 
+// An old session row of the user.
+void InsertarFila(const QSqlDatabase &conexion, const QString &usuario, const QString &token, const QString &direccion)
+{
+    const QDateTime antigua(QDate(2001, 2, 3), QTime(4, 5, 6));
+    const QString insercion = QStringLiteral("INSERT INTO OP_SESIO (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    EjecutarSql(conexion, insercion.arg(kColumnas.join(", ")),
+                {usuario, antigua, QStringLiteral("A"), QStringLiteral("Velkor"), token, direccion, usuario, antigua,
+                 QStringLiteral("A"), antigua, QStringLiteral("BASIC")});
+}
+
 class LimiteSesion : public ::testing::TestWithParam<const char *>
 {
 protected:
@@ -53,11 +63,7 @@ protected:
     // The user's row for this machine, which the session step renews.
     void InsertarFilaDelEquipo()
     {
-        const QDateTime antigua(QDate(2001, 2, 3), QTime(4, 5, 6));
-        EjecutarSql(fBase->Directa(),
-                    QStringLiteral("INSERT INTO OP_SESIO (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kColumnas.join(", ")),
-                    {fUsuario, antigua, QStringLiteral("A"), QStringLiteral("Velkor"), QStringLiteral("T0"),
-                     DireccionesIPLocales().value(0), fUsuario, antigua, QStringLiteral("A"), antigua, QStringLiteral("BASIC")});
+        InsertarFila(fBase->Directa(), fUsuario, QStringLiteral("T0"), DireccionesIPLocales().value(0));
     }
 
     bool Registrar(qint64 *milisegundos)
@@ -119,9 +125,10 @@ TEST_P(LimiteSesion, FilaBloqueada)
         EjecutarSql(fBase->Directa(), QStringLiteral("ROLLBACK"));
 }
 
-// A path to the test server that goes quiet once the client sends a given text, as a frozen host
-// or a stalled network does: it passes nothing more either way and keeps the sockets open, for
-// at most kSegundosBloqueo (so that a launcher that waits for good fails the test, not hangs it).
+// A path to the test server that goes quiet at a given text, sent by the client or by the server,
+// as a frozen host or a stalled network does: it passes what came before the text and nothing
+// more either way and keeps the sockets open, for at most kSegundosBloqueo (so that a launcher
+// that waits for good fails the test, not hangs it).
 class TCaminoQueSeCalla
 {
 public:
@@ -189,10 +196,9 @@ private:
                 const ssize_t leidos = ::read(esperas[i].fd, datos, sizeof datos);
                 if (leidos <= 0)
                     continue;
-                if (delCliente && QByteArray(datos, leidos).contains(fDisparo))
-                    callado = true;
-                else
-                    ::write(delCliente ? servidor : cliente, datos, static_cast<size_t>(leidos));
+                const qsizetype disparo = QByteArray(datos, leidos).indexOf(fDisparo);
+                callado = disparo >= 0;
+                ::write(delCliente ? servidor : cliente, datos, static_cast<size_t>(callado ? disparo : leidos));
             }
         }
         for (const int abierto : abiertos)
@@ -207,7 +213,8 @@ private:
 };
 
 // A server that goes quiet after the login, in the connection test (the driver's own statements
-// after the login) and in the session step (its query): the step fails within the desk's limit.
+// after the login) and in the session step (its query, between two of its rows, and when the
+// driver ends the prepared statement): the step fails within the desk's limit.
 TEST(LimiteEsperaPostgres, UnServidorQueSeCallaTrasElIngresoNoDetieneElPaso)
 {
     if (!HayServidorPostgres())
@@ -219,11 +226,14 @@ TEST(LimiteEsperaPostgres, UnServidorQueSeCallaTrasElIngresoNoDetieneElPaso)
     base.CrearTablaSesiones();
     const QString usuario = NombreUnico(QLatin1Char('u'));
     base.CrearUsuario(usuario, QStringLiteral("clave"));
+    // Rows of the user for other addresses: the server goes quiet in the second one's token.
+    for (const char *token : {"T1", "CALLA"})
+        InsertarFila(base.Directa(), usuario, QString::fromLatin1(token), QStringLiteral("10.9.9.9"));
     const struct
     {
         const char *disparo;
         bool prueba;
-    } casos[] = {{"DATESTYLE", true}, {"OP_SESIO", false}};
+    } casos[] = {{"DATESTYLE", true}, {"OP_SESIO", false}, {"CALLA", false}, {"DEALLOCATE", false}};
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.disparo);
         const TCaminoQueSeCalla camino(caso.disparo);
