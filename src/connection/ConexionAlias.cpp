@@ -19,10 +19,13 @@ constexpr qint64 kSegundosSesion = 20 * 60;
 
 // The session's end, twenty minutes later on the desk's clock: the columns hold wall times, and
 // twenty minutes of real time across the clock going back would end the session before it began.
+// A wall time that the clock going forward skips is no time at all: the end is then the real
+// twenty minutes, which the clock shows just past the change.
 QDateTime FinSesion(const QDateTime &ahora)
 {
     const QDateTime pared = QDateTime(ahora.date(), ahora.time(), Qt::UTC).addSecs(kSegundosSesion);
-    return QDateTime(pared.date(), pared.time());
+    const QDateTime fin(pared.date(), pared.time());
+    return fin.isValid() ? fin : ahora.addSecs(kSegundosSesion);
 }
 
 // Oracle names its server inside the data source; an embedded database file has none.

@@ -35,32 +35,50 @@ private:
     bool fHabia;
 };
 
+enum class ECambio
+{
+    Ninguno,
+    Atrasa,
+    Adelanta,
+};
+
 struct RZona
 {
     const char *Nombre;
     int SegundosDesdeUtc; // now
-    // A zone made for the test, whose clock goes back an hour ten minutes from now, as summer time
-    // ends: the session's twenty minutes span the change.
-    bool AtrasaPronto = false;
+    // A zone made for the test, whose clock changes by an hour ten minutes from now. Back, as summer
+    // time ends: the session's twenty minutes span the change. Forward, as summer time begins: the
+    // session's end, twenty minutes on, shows on the clock an hour later.
+    ECambio Cambio = ECambio::Ninguno;
 };
 
 void PrintTo(const RZona &zona, std::ostream *salida) { *salida << zona.Nombre; }
 
-// A server whose own zone is UTC, with the desk west of it and east of it, and one whose clock
-// goes back during the session.
-const RZona kZonas[] = {
-    {"America/Caracas", -4 * 3600}, {"Asia/Tokyo", 9 * 3600}, {"Regla/AtrasaEnDiezMinutos", 3600, true}};
+// A server whose own zone is UTC, with the desk west of it and east of it, and ones whose clock
+// goes back or forward during the session.
+const RZona kZonas[] = {{"America/Caracas", -4 * 3600},
+                        {"Asia/Tokyo", 9 * 3600},
+                        {"Regla/AtrasaEnDiezMinutos", 3600, ECambio::Atrasa},
+                        {"Regla/AdelantaEnDiezMinutos", 0, ECambio::Adelanta}};
 
-// Summer time (UTC+1) from the year's first moment until ten minutes from now; empty across the
-// turn of the year, which the rule cannot span.
-QByteArray ZonaQueAtrasaPronto()
+// The seconds the clock skips within the session's twenty minutes.
+int SegundosSaltados(const RZona &zona) { return zona.Cambio == ECambio::Adelanta ? 3600 : 0; }
+
+// Summer time (UTC+1) from the year's first moment until ten minutes from now, or from ten minutes
+// from now for a day; empty across the turn of the year, which the rule cannot span.
+QByteArray ZonaQueCambiaPronto(ECambio cambio)
 {
-    const QDateTime cambio = QDateTime::currentDateTimeUtc().addSecs(600).toOffsetFromUtc(3600);
-    if (cambio.date().year() != QDateTime::currentDateTimeUtc().toOffsetFromUtc(3600).date().year())
+    // The rule gives the change's moment in the local time before it.
+    const int antes = cambio == ECambio::Atrasa ? 3600 : 0;
+    const QDateTime momento = QDateTime::currentDateTimeUtc().addSecs(600).toOffsetFromUtc(antes);
+    if (momento.date().year() != QDateTime::currentDateTimeUtc().toOffsetFromUtc(antes).date().year())
         return {};
     // POSIX rule: "n/time" is the zero-based day of the year and the local time of the change.
-    return "STD0DST-1,0/0," + QByteArray::number(cambio.date().dayOfYear() - 1) + '/' +
-           cambio.time().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+    const auto dia = [&](int dias) {
+        return QByteArray::number(momento.date().dayOfYear() - 1 + dias) + '/' +
+               momento.time().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+    };
+    return cambio == ECambio::Atrasa ? "STD0DST-1,0/0," + dia(0) : "STD0DST-1," + dia(0) + ',' + dia(1);
 }
 
 // The session columns as the database itself reads them, as wall times to the second.
@@ -142,9 +160,10 @@ std::string NombreCaso(const ::testing::TestParamInfo<HoraSesion::ParamType> &in
 
 TEST_P(HoraSesion, HoraLocalDelEquipo)
 {
-    const QByteArray regla = Zona().AtrasaPronto ? ZonaQueAtrasaPronto() : QByteArray(Zona().Nombre);
+    const QByteArray regla =
+        Zona().Cambio == ECambio::Ninguno ? QByteArray(Zona().Nombre) : ZonaQueCambiaPronto(Zona().Cambio);
     if (regla.isEmpty())
-        GTEST_SKIP() << "the clock would go back at the turn of the year";
+        GTEST_SKIP() << "the clock would change at the turn of the year";
     const TZonaHoraria zona(regla);
     ASSERT_EQ(QDateTime::currentDateTime().offsetFromUtc(), Zona().SegundosDesdeUtc) << "sin datos de la zona " << Zona().Nombre;
 
@@ -155,7 +174,7 @@ TEST_P(HoraSesion, HoraLocalDelEquipo)
     EXPECT_GE(insertada.Fecha, antes);
     EXPECT_LE(insertada.Fecha, despues);
     EXPECT_EQ(insertada.ActHora, insertada.Fecha);
-    EXPECT_EQ(insertada.Vence, Mas(insertada.Fecha, 1200));
+    EXPECT_EQ(insertada.Vence, Mas(insertada.Fecha, 1200 + SegundosSaltados(Zona())));
 
     // The second session of this address renews the row: its end is again 20 minutes from now.
     const QString antesRenovar = Ahora();
@@ -163,8 +182,8 @@ TEST_P(HoraSesion, HoraLocalDelEquipo)
     const QString despuesRenovar = Ahora();
     const RHoras renovada = Horas();
     EXPECT_EQ(renovada.Fecha, insertada.Fecha);
-    EXPECT_GE(renovada.Vence, Mas(antesRenovar, 1200));
-    EXPECT_LE(renovada.Vence, Mas(despuesRenovar, 1200));
+    EXPECT_GE(renovada.Vence, Mas(antesRenovar, 1200 + SegundosSaltados(Zona())));
+    EXPECT_LE(renovada.Vence, Mas(despuesRenovar, 1200 + SegundosSaltados(Zona())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, HoraSesion,
