@@ -79,8 +79,8 @@ TEST_F(ArchivoDeAlias, CadaFaltaDaSuMensajeEntreLosTextosDelMarco)
 {
     const struct
     {
-        const char *contenido;
-        const char *falta;
+        QByteArray contenido;
+        QByteArray falta;
     } casos[] = {
         {"", "No se hallaron alias de conexión."},
         {"; solo comentarios\nDriverID=MSSQL\n", "No se hallaron alias de conexión."},
@@ -92,10 +92,13 @@ TEST_F(ArchivoDeAlias, CadaFaltaDaSuMensajeEntreLosTextosDelMarco)
          "El alias 'Otro' no posee información de la base de datos."},
         {"[PG]\nDriverID=PG\nServer=x\n", "El alias 'PG' no posee información de la base de datos."},
         {"[Ora]\nDriverID=ORA\nDatabaseName=x\n", "El alias 'Ora' no posee información de la base de datos."},
+        // A NUL inside the name, as a file saved in UTF-16 without its mark gives: the message keeps it all.
+        {QByteArrayLiteral("[V\0k]\nServer=s\nDataBase=d\n"),
+         QByteArrayLiteral("El alias 'V\0k' no posee información del Driver.")},
     };
     for (const auto &caso : casos)
         EXPECT_EQ(MensajeAlCargar(caso.contenido), kMarcoInicio + QString::fromUtf8(caso.falta) + kMarcoFin)
-            << caso.contenido;
+            << caso.contenido.toStdString();
 }
 
 TEST_F(ArchivoDeAlias, SinArchivoFallaSinMarcoYNoTocaLaTabla)
