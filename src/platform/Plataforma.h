@@ -72,6 +72,8 @@ public:
     virtual void *CargarBiblioteca(const QString &nombreORuta) = 0;
     virtual void *BuscarSimbolo(void *biblioteca, const char *nombre) = 0;
     virtual void LiberarBiblioteca(void *biblioteca) = 0;
+    // Whether the address lies in what the loaded library maps: its code or its data.
+    virtual bool EnBiblioteca(const void *direccion, void *biblioteca) const = 0;
     // A function of a library the process has loaded already, by the library's file name; null
     // when it is not loaded or has no such function. Safe from any thread.
     virtual void *SimboloYaCargado(const char *biblioteca, const char *nombre) const = 0;

@@ -41,6 +41,21 @@ TEST(BuscarExportacion, UnaBibliotecaSinVlmLoadDllNoLaDa)
     Plataforma::Actual().LiberarBiblioteca(sinCarga);
 }
 
+TEST(EnBiblioteca, UnaDireccionEstaSoloEnLaBibliotecaQueLaLleva)
+{
+    Plataforma &plataforma = Plataforma::Actual();
+    void *sinCarga = plataforma.CargarBiblioteca(CarpetaBinarios() + "/XGNSINLOAD.qmod");
+    void *sinDescarga = plataforma.CargarBiblioteca(CarpetaBinarios() + "/XGNSINDESCARGA.qmod");
+    ASSERT_NE(sinCarga, nullptr);
+    ASSERT_NE(sinDescarga, nullptr);
+    const void *funcion = plataforma.BuscarSimbolo(sinCarga, "CambiarTamano");
+    EXPECT_TRUE(plataforma.EnBiblioteca(funcion, sinCarga));
+    EXPECT_FALSE(plataforma.EnBiblioteca(funcion, sinDescarga));
+    EXPECT_FALSE(plataforma.EnBiblioteca(reinterpret_cast<const void *>(&BytesDelante), sinCarga));
+    plataforma.LiberarBiblioteca(sinDescarga);
+    plataforma.LiberarBiblioteca(sinCarga);
+}
+
 TEST(CifrarContrasena, DaElResumenDeLaBibliotecaDeLaSuite)
 {
     const QString casos[] = {QStringLiteral("hola"), QString(), QString::fromUtf8("contraseña \xF0\x9F\x98\x80")};

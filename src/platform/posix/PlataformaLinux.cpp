@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/socket.h>
 #include <fcntl.h>
 #include <arpa/inet.h>
@@ -286,6 +287,17 @@ void PlataformaLinux::LiberarBiblioteca(void *biblioteca)
 {
     if (biblioteca)
         ::dlclose(biblioteca);
+}
+
+bool PlataformaLinux::EnBiblioteca(const void *direccion, void *biblioteca) const
+{
+    link_map *deBiblioteca = nullptr;
+    if (!biblioteca || ::dlinfo(biblioteca, RTLD_DI_LINKMAP, &deBiblioteca) != 0)
+        return false;
+    Dl_info datos{};
+    link_map *deDireccion = nullptr;
+    return ::dladdr1(direccion, &datos, reinterpret_cast<void **>(&deDireccion), RTLD_DL_LINKMAP) != 0 &&
+           deDireccion == deBiblioteca;
 }
 
 void *PlataformaLinux::SimboloYaCargado(const char *biblioteca, const char *nombre) const

@@ -31,6 +31,7 @@ public:
     void *CargarBiblioteca(const QString &nombreORuta) override;
     void *BuscarSimbolo(void *biblioteca, const char *nombre) override;
     void LiberarBiblioteca(void *biblioteca) override;
+    bool EnBiblioteca(const void *direccion, void *biblioteca) const override;
     void *SimboloYaCargado(const char *biblioteca, const char *nombre) const override;
     void CortarSocket(int socket) const override;
 
