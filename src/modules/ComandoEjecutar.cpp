@@ -90,6 +90,39 @@ bool EsVentanaDelLanzador(uint32_t ventana, const QWidget &lanzador, uint32_t ap
            entre(plataforma.Antecesores(principal), ventana);
 }
 
+// Whether the widget is the other one or lies inside it, at any depth and across windows.
+bool Contiene(const QWidget &exterior, const QWidget *interior)
+{
+    for (; interior; interior = interior->parentWidget())
+        if (interior == &exterior)
+            return true;
+    return false;
+}
+
+// The outermost widgets of the library's own classes, their virtual table lying in it, but for one
+// that holds a window of the launcher's: once the library goes, their next event or their
+// destruction would run code that is no longer there.
+QList<QPointer<QWidget>> WidgetsDeBiblioteca(void *biblioteca, const QList<const QWidget *> &delLanzador)
+{
+    const Plataforma &plataforma = Plataforma::Actual();
+    // The first word of an object with virtual functions points into its class's virtual table.
+    const auto deBiblioteca = [&](const QWidget *control) {
+        return plataforma.EnBiblioteca(*reinterpret_cast<const void *const *>(control), biblioteca);
+    };
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget *control : QApplication::allWidgets()) {
+        if (!deBiblioteca(control))
+            continue;
+        bool exterior = true;
+        for (const QWidget *padre = control->parentWidget(); padre && exterior; padre = padre->parentWidget())
+            exterior = !deBiblioteca(padre);
+        if (exterior && std::none_of(delLanzador.begin(), delLanzador.end(),
+                                     [&](const QWidget *ventana) { return Contiene(*control, ventana); }))
+            widgets.append(control);
+    }
+    return widgets;
+}
+
 // Asked after a failed save at closing, so that a settings folder that stays full or read-only
 // does not keep the window open for good.
 bool SalirSinGuardar(QWidget *ventana)
@@ -264,4 +297,8 @@ void TFrmArvelo::EliminarVentanasModulo()
     delete WidgetHospedado(SbxFrmQMOD, HdlFrmModulo);
     if (QWidget *propia = QWidget::find(FFrmHandle))
         delete propia->window();
+    // So is every other widget of the module's own classes: one it showed and did not hand back,
+    // or one it kept. A deleted one takes its children along.
+    for (const QPointer<QWidget> &control : WidgetsDeBiblioteca(HdlModulo, {this, FVentanaAplicacion.get()}))
+        delete control.data();
 }

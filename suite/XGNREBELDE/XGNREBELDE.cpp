@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QStringList>
 #include <QWindow>
@@ -25,6 +26,8 @@
 //                 VlmUnLoadDll; the other two behave
 //   propia-carga, propia-tamano, propia-descarga  the same with an exception type of the module's
 //                 own, derived from std::runtime_error, whose text is "Fallo propio del módulo"
+//   suelta-carga, suelta-tamano  show a window of a class of the module's own, hand back none (0)
+//                 and throw 42 from VlmLoadDll or CambiarTamano
 //   hija-nativa   returns a window of its own that holds a control with a native window of its own
 // Anything else returns a small window of its own. Every call is recorded as XGNPRUEBA does.
 namespace {
@@ -38,11 +41,30 @@ struct EFalloPropio : std::runtime_error
     EFalloPropio() : std::runtime_error("Fallo propio del módulo") {}
 };
 
+// Its code, the painting and the destructor among it, lives in this library.
+class TFrmRebelde : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::darkMagenta); }
+};
+
 // Whether the behaviour asks this export to throw.
 bool Lanza(const char *exportacion)
 {
     return conducta == QLatin1String("lanzar-") + QLatin1String(exportacion) ||
-           conducta == QLatin1String("propia-") + QLatin1String(exportacion);
+           conducta == QLatin1String("propia-") + QLatin1String(exportacion) ||
+           conducta == QLatin1String("suelta-") + QLatin1String(exportacion);
+}
+
+// Whether the behaviour shows a window that the launcher is not told of.
+bool Suelta() { return conducta.startsWith(QLatin1String("suelta-")); }
+
+void MostrarSuelta()
+{
+    auto *ventana = new TFrmRebelde;
+    ventana->setObjectName(QStringLiteral("FrmRebelde"));
+    ventana->resize(160, 90);
+    ventana->show();
 }
 
 [[noreturn]] void Lanzar()
@@ -116,12 +138,14 @@ extern "C" uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *, con
                                const char16_t *)
 {
     conducta = Texto(parametros);
-    // Before any window: one left behind would outlive the library that the failed run frees.
+    if (Suelta())
+        MostrarSuelta();
+    // Before the window it hands back: one left behind would outlive the library that the failed run frees.
     if (Lanza("carga")) {
         Registrar({QStringLiteral("VlmLoadDll"), conducta});
         Lanzar();
     }
-    const uint32_t devuelta = VentanaDevuelta(ventanaAplicacion);
+    const uint32_t devuelta = Suelta() ? 0 : VentanaDevuelta(ventanaAplicacion);
     Registrar({QStringLiteral("VlmLoadDll"), conducta, QString::number(devuelta)});
     return devuelta;
 }

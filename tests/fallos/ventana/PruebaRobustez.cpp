@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -119,6 +120,14 @@ class ModuloQueLanza : public Robustez, public ::testing::WithParamInterface<Cas
 {
 };
 
+// Whether a window of the class that XGNREBELDE shows without handing it back still lives.
+bool VivaLaSuelta()
+{
+    const QWidgetList controles = QApplication::allWidgets();
+    return std::any_of(controles.begin(), controles.end(),
+                       [](const QWidget *control) { return control->objectName() == QStringLiteral("FrmRebelde"); });
+}
+
 TEST_P(ModuloQueLanza, LoTrataComoUnErrorMasYCierra)
 {
     const CasoLanzamiento &caso = GetParam();
@@ -127,6 +136,8 @@ TEST_P(ModuloQueLanza, LoTrataComoUnErrorMasYCierra)
     EXPECT_EQ(Pulsar(v), caso.mensajesEjecutar);
     EXPECT_EQ(v.HdlModulo != nullptr, caso.cargadoTrasEjecutar);
     EXPECT_TRUE(v.BtnEjecutar->isEnabled());
+    // A window of the module's own class goes before its library: its next event would crash.
+    EXPECT_FALSE(VivaLaSuelta());
 
     bool cerrada = false;
     EXPECT_TRUE(CapturarMensajes([&] { cerrada = v.close(); }).isEmpty());
@@ -142,7 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // The module's own exception type goes with the library that the failed run unloads.
                       CasoLanzamiento{"propia-carga", {"Fallo propio del módulo."}, false},
                       CasoLanzamiento{"propia-tamano", {"Fallo propio del módulo."}, false},
-                      CasoLanzamiento{"propia-descarga", {}, true}),
+                      CasoLanzamiento{"propia-descarga", {}, true},
+                      // A window of the module's own class that the launcher was not told of.
+                      CasoLanzamiento{"suelta-carga", {"Error desconocido en VlmLoadDll del módulo."}, false},
+                      CasoLanzamiento{"suelta-tamano", {"Error desconocido en CambiarTamano del módulo."}, false}),
     [](const auto &caso) {
         std::string nombre = caso.param.conducta;
         std::replace(nombre.begin(), nombre.end(), '-', '_');

@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <map>
 
 #include "comun/BasesPrueba.h"
@@ -316,25 +317,41 @@ TEST_F(Ejecutar, CerrarDuranteLaCorridaEsperaASuFinYDescargaElModulo)
     EXPECT_FALSE(v.FIniConfig);
 }
 
-class CerrarSinDescarga : public Ejecutar, public ::testing::WithParamInterface<bool>
+struct CasoSinDescarga
+{
+    const char *nombre;
+    bool hospedada;
+    const char *parametros; // "cero": the module hands back no window
+};
+
+class CerrarSinDescarga : public Ejecutar, public ::testing::WithParamInterface<CasoSinDescarga>
 {
 };
 
 TEST_P(CerrarSinDescarga, LaVentanaNoSobreviveASuBiblioteca)
 {
-    auto abierta = std::make_unique<RVentanaAbierta>(AbrirVentana({"XGNSINDESCARGA", " ", "Demo", " ", "USR5"}));
+    const CasoSinDescarga &caso = GetParam();
+    auto abierta = std::make_unique<RVentanaAbierta>(
+        AbrirVentana({"XGNSINDESCARGA", " ", "Demo", " ", "USR5", " ", " ", caso.parametros}));
     TFrmArvelo &v = *abierta->Ventana;
-    v.MniShowFrmEmb->setChecked(GetParam());
+    v.MniShowFrmEmb->setChecked(caso.hospedada);
     EXPECT_EQ(Pulsar(v), QStringList());
     ASSERT_NE(v.HdlModulo, nullptr);
     EXPECT_TRUE(v.close());
     QTest::qWait(20);
-    EXPECT_FALSE(QApplication::allWidgets().contains(QWidget::find(v.FFrmHandle)));
+    const QWidgetList controles = QApplication::allWidgets();
+    EXPECT_TRUE(std::none_of(controles.begin(), controles.end(), [](const QWidget *control) {
+        return control->objectName() == QStringLiteral("FrmSinDescarga");
+    }));
     abierta.reset(); // the window and what it hosts go; a widget of the freed library would crash here
 }
 
-INSTANTIATE_TEST_SUITE_P(Modos, CerrarSinDescarga, ::testing::Bool(),
-                         [](const auto &info) { return std::string(info.param ? "hospedada" : "aparte"); });
+INSTANTIATE_TEST_SUITE_P(Modos, CerrarSinDescarga,
+                         ::testing::Values(CasoSinDescarga{"hospedada", true, " "},
+                                           CasoSinDescarga{"aparte", false, " "},
+                                           CasoSinDescarga{"hospedada_sin_devolver", true, "cero"},
+                                           CasoSinDescarga{"aparte_sin_devolver", false, "cero"}),
+                         [](const auto &info) { return std::string(info.param.nombre); });
 
 // The module's last room is the one of the hosting area's client area as it stays, scroll bars
 // included, and the module's window, taking that room, ends 8 pixels inside what is visible on the
