@@ -84,6 +84,22 @@ for caso in /opt/arvelo:/etc/opt/arvelo/arvelo /usr:/etc/arvelo /usr/:/etc/arvel
   /srv/arvelo:/srv/arvelo/etc/arvelo; do
   instala_en "$opt" "${caso%%:*}" "${caso#*:}"
 done
+# A second install leaves a site's edited installation file as it is and puts the shipped one beside
+# it; an unedited one is simply installed again.
+sitio=$temporal/sitio
+instala_sitio() {
+  DESTDIR="$sitio" cmake -DCMAKE_INSTALL_PREFIX=/usr -P "$opt/packaging/InstalarConfiguracion.cmake" >/dev/null
+}
+instala_sitio
+instala_sitio
+[ ! -e "$sitio/etc/arvelo/instalacion.ini.nuevo" ] || falla "un archivo de instalación sin editar se dejó al lado"
+sed -i 's/^FraseCifrado=.*/FraseCifrado=DEL_SITIO/' "$sitio/etc/arvelo/instalacion.ini"
+cp "$sitio/etc/arvelo/instalacion.ini" "$temporal/editado.ini"
+instala_sitio
+cmp -s "$sitio/etc/arvelo/instalacion.ini" "$temporal/editado.ini" \
+  || falla "una segunda instalación pisó el archivo de instalación editado"
+cmp -s "$sitio/etc/arvelo/instalacion.ini.nuevo" "$fuentes/config/instalacion.ini" \
+  || falla "el archivo de instalación de esta versión no quedó junto al editado"
 # An absolute configuration folder stands as it is, for every prefix.
 propia=$temporal/propia
 cmake -S "$fuentes" -B "$propia" -DCMAKE_INSTALL_PREFIX=/usr/local -DCMAKE_INSTALL_SYSCONFDIR=/etc/velkor \
