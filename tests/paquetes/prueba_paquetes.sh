@@ -2,7 +2,8 @@
 # The Debian packages, end to end, without installing anything on the machine: builds them from the
 # build folder, checks them with lintian, unpacks them into a temporary root and, from that root,
 # starts the launcher on a display of its own, opens a module file the way a file manager does and
-# builds the example modules against the unpacked SDK.
+# builds the example modules against the unpacked SDK; also the modes of the folders that
+# `cmake --install` makes.
 #   prueba_paquetes.sh <build folder> <source folder>
 set -euo pipefail
 construccion=$(cd "$1" && pwd)
@@ -116,6 +117,29 @@ for caso in "$opt:../../lib/arvelo" "$propia:/usr/local/lib/arvelo"; do
     [ "$(readlink "${caso%%:*}/packaging/enlace/$programa")" = "${caso#*:}/$programa" ] \
       || falla "el enlace de $programa en bin/: $(readlink "${caso%%:*}/packaging/enlace/$programa")"
   done
+done
+
+# `cmake --install` under a umask that lets no one else in: the folders it makes are 0755 all the
+# same, for every component or one, whatever the prefix; those that were there keep their mode, as
+# Debian's 2775 /usr/local ones.
+#   component (todo: every one):prefix:the folders below DESTDIR there beforehand, made 2775
+instalada=$temporal/instalada
+for caso in "todo:/opt/arvelo:" "arvelo:/usr/local:. usr usr/local usr/local/share" "demo:/usr:"; do
+  IFS=: read -r componente prefijo previas <<<"$caso"
+  rm -rf "$instalada"
+  for carpeta in $previas; do
+    mkdir -p "$instalada/$carpeta"
+    chmod 2775 "$instalada/$carpeta"
+  done
+  opciones=(--prefix "$prefijo")
+  [ "$componente" = todo ] || opciones+=(--component "$componente")
+  (umask 077; DESTDIR=$instalada cmake --install "$construccion" "${opciones[@]}") >"$temporal/instalada.log" 2>&1 \
+    || { cat "$temporal/instalada.log" >&2; falla "cmake --install $caso"; }
+  while read -r modo carpeta; do
+    esperado=755
+    [[ " $previas " == *" ${carpeta:-.} "* ]] && esperado=2775
+    [ "$modo" = "$esperado" ] || falla "cmake --install $caso: la carpeta ${carpeta:-.} quedó $modo y no $esperado"
+  done < <(find "$instalada" -type d -printf '%m %P\n')
 done
 
 raiz=$temporal/raiz
