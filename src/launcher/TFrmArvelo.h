@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -53,6 +55,9 @@ public:
     QString ClaseFormBuscada;
     RRectangulo RectFrmModulo;
     std::unique_ptr<QWidget> FVentanaAplicacion;
+    // The windows that stood when the module's library was loaded: a window without a parent, or
+    // inside the application window, that came after is the module's.
+    QList<QPointer<QWidget>> FVentanasAntesDelModulo;
     // A run lets pending events through; a close asked for then waits until the run is over.
     bool FEjecutando = false;
     bool FCierrePendiente = false;

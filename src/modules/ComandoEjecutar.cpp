@@ -123,6 +123,20 @@ QList<QPointer<QWidget>> WidgetsDeBiblioteca(void *biblioteca, const QList<const
     return widgets;
 }
 
+// The windows the module made, of any class: those without a parent or inside the application
+// window that were not there before its library was loaded. Their children and their connections
+// may hold code of the module's, a timer's among it.
+QList<QPointer<QWidget>> VentanasNuevas(const QList<QPointer<QWidget>> &antes, const QWidget *aplicacion)
+{
+    QList<QPointer<QWidget>> nuevas;
+    for (QWidget *ventana : QApplication::topLevelWidgets()) {
+        const bool suelta = !ventana->parentWidget() || (aplicacion && ventana->parentWidget() == aplicacion);
+        if (suelta && ventana != aplicacion && !antes.contains(ventana))
+            nuevas.append(ventana);
+    }
+    return nuevas;
+}
+
 // Asked after a failed save at closing, so that a settings folder that stays full or read-only
 // does not keep the window open for good.
 bool SalirSinGuardar(QWidget *ventana)
@@ -163,6 +177,9 @@ void TFrmArvelo::EjecutarPrograma()
     const QString carpeta = UbicarModulo(programa);
     // The suite's program texts do not keep the letter case of the module's file name.
     const QString archivo = Plataforma::Actual().NombreEnCarpeta(carpeta, ParteArchivo(programa));
+    FVentanasAntesDelModulo.clear();
+    for (QWidget *ventana : QApplication::topLevelWidgets())
+        FVentanasAntesDelModulo.append(ventana);
     HdlModulo = Plataforma::Actual().CargarBiblioteca(carpeta + archivo);
     if (!HdlModulo)
         throw EArvelo(QStringLiteral("No se ha cargado el módulo %1 en el directorio %2").arg(Citar(archivo), Citar(carpeta)));
@@ -301,4 +318,6 @@ void TFrmArvelo::EliminarVentanasModulo()
     // or one it kept. A deleted one takes its children along.
     for (const QPointer<QWidget> &control : WidgetsDeBiblioteca(HdlModulo, {this, FVentanaAplicacion.get()}))
         delete control.data();
+    for (const QPointer<QWidget> &ventana : VentanasNuevas(FVentanasAntesDelModulo, FVentanaAplicacion.get()))
+        delete ventana.data();
 }

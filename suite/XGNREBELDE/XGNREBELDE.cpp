@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QWindow>
 #include <stdexcept>
 #include <type_traits>
@@ -28,6 +29,7 @@
 //                 own, derived from std::runtime_error, whose text is "Fallo propio del módulo"
 //   suelta-carga, suelta-tamano  show a window of a class of the module's own, hand back none (0)
 //                 and throw 42 from VlmLoadDll or CambiarTamano
+//   conectada-carga  the same with a window of a Qt class whose timer runs code of the module's
 //   hija-nativa   returns a window of its own that holds a control with a native window of its own
 // Anything else returns a small window of its own. Every call is recorded as XGNPRUEBA does.
 namespace {
@@ -53,15 +55,25 @@ bool Lanza(const char *exportacion)
 {
     return conducta == QLatin1String("lanzar-") + QLatin1String(exportacion) ||
            conducta == QLatin1String("propia-") + QLatin1String(exportacion) ||
-           conducta == QLatin1String("suelta-") + QLatin1String(exportacion);
+           conducta == QLatin1String("suelta-") + QLatin1String(exportacion) ||
+           conducta == QLatin1String("conectada-") + QLatin1String(exportacion);
 }
 
 // Whether the behaviour shows a window that the launcher is not told of.
-bool Suelta() { return conducta.startsWith(QLatin1String("suelta-")); }
+bool Suelta() { return conducta.startsWith(QLatin1String("suelta-")) || conducta.startsWith(QLatin1String("conectada-")); }
 
 void MostrarSuelta()
 {
-    auto *ventana = new TFrmRebelde;
+    QWidget *ventana = nullptr;
+    if (conducta.startsWith(QLatin1String("conectada-"))) {
+        auto *etiqueta = new QLabel(QStringLiteral("XGNREBELDE"));
+        auto *reloj = new QTimer(etiqueta);
+        QObject::connect(reloj, &QTimer::timeout, etiqueta, [etiqueta] { etiqueta->setText(etiqueta->text()); });
+        reloj->start(10);
+        ventana = etiqueta;
+    } else {
+        ventana = new TFrmRebelde;
+    }
     ventana->setObjectName(QStringLiteral("FrmRebelde"));
     ventana->resize(160, 90);
     ventana->show();

@@ -136,7 +136,9 @@ TEST_P(ModuloQueLanza, LoTrataComoUnErrorMasYCierra)
     EXPECT_EQ(Pulsar(v), caso.mensajesEjecutar);
     EXPECT_EQ(v.HdlModulo != nullptr, caso.cargadoTrasEjecutar);
     EXPECT_TRUE(v.BtnEjecutar->isEnabled());
-    // A window of the module's own class goes before its library: its next event would crash.
+    // A window the module showed and kept goes before its library: its next event, as its
+    // timer's, would crash.
+    QTest::qWait(50);
     EXPECT_FALSE(VivaLaSuelta());
 
     bool cerrada = false;
@@ -156,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoLanzamiento{"propia-descarga", {}, true},
                       // A window of the module's own class that the launcher was not told of.
                       CasoLanzamiento{"suelta-carga", {"Error desconocido en VlmLoadDll del módulo."}, false},
-                      CasoLanzamiento{"suelta-tamano", {"Error desconocido en CambiarTamano del módulo."}, false}),
+                      CasoLanzamiento{"suelta-tamano", {"Error desconocido en CambiarTamano del módulo."}, false},
+                      // One of a Qt class, whose timer runs code of the module's.
+                      CasoLanzamiento{"conectada-carga", {"Error desconocido en VlmLoadDll del módulo."}, false}),
     [](const auto &caso) {
         std::string nombre = caso.param.conducta;
         std::replace(nombre.begin(), nombre.end(), '-', '_');
