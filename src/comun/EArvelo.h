@@ -17,6 +17,15 @@ private:
     QByteArray fUtf8;
 };
 
+// The text of a failure: a launcher's whole, also past a NUL that a name it quotes may hold and at
+// which what() ends.
+inline QString TextoError(const std::exception &error)
+{
+    if (const auto *propio = dynamic_cast<const EArvelo *>(&error))
+        return propio->Mensaje();
+    return QString::fromUtf8(error.what());
+}
+
 // A failure reported by the database driver. The connection step tells these apart from the rest.
 class EBaseDatos : public EArvelo
 {

@@ -107,11 +107,8 @@ QStringList LeerArchivoAlias(const QString &ruta, std::vector<RAliasConn> &tabla
     const QStringList secciones = ini.Secciones();
     try {
         LeerAliases(ini, secciones, tabla);
-    } catch (const EArvelo &error) {
-        // Its text whole: an alias name may hold a NUL, which ends what() there.
-        throw EArvelo(MensajeCargaAlias(error.Mensaje()));
     } catch (const std::exception &error) {
-        throw EArvelo(MensajeCargaAlias(QString::fromUtf8(error.what())));
+        throw EArvelo(MensajeCargaAlias(TextoError(error)));
     }
     return secciones;
 }

@@ -205,10 +205,7 @@ bool ConectarAlias(SDatabase &database, SQuery &qryOpSesio, const QString &rutaA
         return RegistrarSesion(database, qryOpSesio, database.Parametro(QStringLiteral("DriverID")), usuario);
     } catch (const EBaseDatos &) {
         return false;
-    } catch (const EArvelo &error) {
-        // Its text whole: a name from the alias file may hold a NUL, which ends what() there.
-        throw EArvelo(error.Mensaje());
     } catch (const std::exception &error) {
-        throw EArvelo(QString::fromUtf8(error.what()));
+        throw EArvelo(TextoError(error));
     }
 }

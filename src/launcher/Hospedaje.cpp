@@ -237,7 +237,7 @@ void TFrmArvelo::MostrarFormulario(uint32_t ventana)
         if (const uint32_t encontrada = HdlFrmModulo; encontrada != 0)
             IncrustarFormulario(encontrada, SbxFrmQMOD);
     } catch (const std::exception &error) {
-        throw EArvelo(QStringLiteral("Error al mostrar el formulario. Error: ") + QString::fromUtf8(error.what()));
+        throw EArvelo(QStringLiteral("Error al mostrar el formulario. Error: ") + TextoError(error));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "comun/EArvelo.h"
 #include "connection/RAliasConn.h"
 #include "launcher/RRectangulo.h"
 #include "launcher/TDisenoArvelo.h"
@@ -177,6 +178,6 @@ template <typename Manejador> void TFrmArvelo::Atender(Manejador &&manejador)
     try {
         manejador();
     } catch (const std::exception &error) {
-        MostrarError(QString::fromUtf8(error.what()));
+        MostrarError(TextoError(error));
     }
 }

@@ -279,7 +279,7 @@ void TFrmArvelo::FormCloseQuery(QObject *, bool &CanClose)
     try {
         GuardarOpciones();
     } catch (const std::exception &error) {
-        MostrarError(QString::fromUtf8(error.what()));
+        MostrarError(TextoError(error));
         CanClose = SalirSinGuardar(this);
         if (!CanClose)
             return;

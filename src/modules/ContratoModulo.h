@@ -41,7 +41,7 @@ auto LlamarExportacion(const char *exportacion, Llamada &&llamada, const QString
     try {
         return llamada();
     } catch (const std::exception &error) {
-        throw EArvelo(QString::fromUtf8(error.what()));
+        throw EArvelo(TextoError(error));
     } catch (...) {
         throw EArvelo(QStringLiteral("Error desconocido en %1 %2.").arg(QLatin1String(exportacion), deQuien));
     }

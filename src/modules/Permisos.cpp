@@ -16,7 +16,7 @@ void TFrmArvelo::SetPermEjec(const QString &texto)
         fPermEjec = LeerPermisos(texto);
         SbMain->EstablecerTexto(kPanelPermisos, PermEjecTexto());
     } catch (const std::exception &error) {
-        throw EArvelo(QStringLiteral("Error al establecer los permisos. Error: ") + QString::fromUtf8(error.what()));
+        throw EArvelo(QStringLiteral("Error al establecer los permisos. Error: ") + TextoError(error));
     }
 }
 

@@ -104,6 +104,16 @@ const QByteArray kConfiguracionGuardada = R"(<prueba_startup_ventana>
 )";
 } // namespace
 
+// An alias name that holds a NUL reaches the message box whole, the rest of the message after it.
+TEST_F(Arranque, UnAliasConNulSeNombraEnteroEnElMensaje)
+{
+    TSuitePrueba::Preparar().EscribirAlias(QByteArrayLiteral("[V\0k]\nServer=s\nDataBase=d\n"));
+    RVentanaAbierta abierta = AbrirVentana({});
+    EXPECT_EQ(abierta.Mensajes, QStringList{QStringLiteral("Error al cargar la información de conexiones.\n\r"
+                                                           "El alias 'V") + QChar(0) + QStringLiteral("k' no posee "
+                                                           "información del Driver.\n\rVerifique su configuración.")});
+}
+
 TEST_F(Arranque, SinParametrosNiConfiguracionTomaLosValoresPorDefecto)
 {
     RVentanaAbierta abierta = AbrirVentana({});
