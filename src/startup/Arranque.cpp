@@ -82,6 +82,10 @@ void TFrmArvelo::FormShow(QObject *)
 {
     if (!FIniConfig)
         return;
+    // The finder's path is only carried for another tool and shows nowhere: it is read first, so
+    // that a step that stops the showing (a password that cannot be deciphered, refused
+    // permissions) does not leave it empty for the next save to write.
+    FPathBuscador = FIniConfig->ReadString(kInic, QStringLiteral("SEEK"), QString());
     cbxQMOD->setEditText(ParametroDado(Parametro(1)) ? Parametro(1)
                                                      : FIniConfig->ReadString(kInic, QStringLiteral("QMOD"), QString()));
     CargarProgramasRecientes();
@@ -105,9 +109,6 @@ void TFrmArvelo::FormShow(QObject *)
         EdtUsuario->setText(Parametro(5));
     if (ParametroDado(Parametro(6)))
         EdtPassword->setText(Parametro(6));
-    // The finder's path is only carried for another tool and shows nowhere: it is read before the
-    // permissions, whose refusal stops the showing, so that the next save does not wipe it.
-    FPathBuscador = FIniConfig->ReadString(kInic, QStringLiteral("SEEK"), QString());
     AplicarEmpresaPermisos();
     if (ParametroDado(Parametro(8)))
         EdtParAdic->setText(Parametro(8));

@@ -86,6 +86,21 @@ TEST_F(GuardarOpciones, UnosPermisosRechazadosNoBorranLaRutaDelBuscador)
               QStringLiteral("/opt/buscador"));
 }
 
+// So is it when the stored password of the alias cannot be deciphered, which stops the showing too.
+TEST_F(GuardarOpciones, UnaContrasenaIndescifrableNoBorraLaRutaDelBuscador)
+{
+    EscribirArchivo(fConfiguracion, "<prueba_startup_ventana><INIC><SEEK Name=\"SEEK\">/opt/buscador</SEEK>"
+                                    "<ALIA Name=\"ALIA\">Velkor7</ALIA></INIC><ALIA_Velkor7>"
+                                    "<CIFR Name=\"CIFR\">True</CIFR><PASS Name=\"PASS\">AAAAAAAAAAAAAAAAAAAAAA==</PASS>"
+                                    "</ALIA_Velkor7></prueba_startup_ventana>");
+    RVentanaAbierta abierta = AbrirVentana({});
+    ASSERT_EQ(abierta.Mensajes.size(), 1);
+    EXPECT_TRUE(abierta.Mensajes[0].startsWith(QStringLiteral("System Error."))) << abierta.Mensajes[0].toStdString();
+    abierta.Ventana->GuardarOpciones();
+    EXPECT_EQ(TKXmlIniFile(fConfiguracion).ReadString(QStringLiteral("INIC"), QStringLiteral("SEEK"), QString()),
+              QStringLiteral("/opt/buscador"));
+}
+
 // The display option is read after the permissions: a refusal leaves its check item as the design
 // made it, and a save then keeps the stored option; a toggle of the user's is still saved.
 struct RCasoVentanaPropia
