@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -268,6 +269,9 @@ TDisenoArvelo::TDisenoArvelo(QWidget *parent) : QWidget(parent)
     // The box has no bounds of its own: the module receives the company as given; only the
     // settings file keeps it as a 16-bit number.
     EdtCodEmpr->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    // Its text goes to the module as the start of the permissions text: ASCII digits, whatever
+    // digits the desk's language writes numbers in.
+    EdtCodEmpr->setLocale(QLocale::c());
     EdtCodEmpr->setValue(0);
     opciones->Anclar(EdtCodEmpr, QRect(696, 24, 49, 22), kArrDer);
     etiqueta(Label2, "Label2", QStringLiteral("Protocolo"), {8, 48}, kIzqArr);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -190,6 +191,20 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"Protocolo '<b>IPX</b><img src=\"no-existe.png\">' no soportado. Se usará DCOM"}}),
     // named by the protocol given, as a parameter or else as stored
     [](const auto &info) { return NombreDeCaso(info.param.parametros.value(1, QString::fromUtf8(info.param.prot))); });
+
+// The company goes to the module as a number and ten letters: in ASCII digits whatever the
+// desk's language, which may write its numbers in digits of its own.
+TEST_F(Arranque, LaEmpresaSeEscribeEnCifrasAsciiEnCualquierIdioma)
+{
+    const QLocale anterior;
+    const auto restaurar = qScopeGuard([&] { QLocale::setDefault(anterior); });
+    for (const QLocale &idioma : {QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Persian, QLocale::Iran)}) {
+        QLocale::setDefault(idioma);
+        RVentanaAbierta abierta = AbrirVentana({" ", " ", " ", " ", " ", " ", "12DSSSSSSSSS"});
+        EXPECT_EQ(abierta.Ventana->EdtCodEmpr->text(), QStringLiteral("12")) << idioma.name().toStdString();
+        EXPECT_EQ(abierta.Ventana->EdtCodEmpr->value(), 12);
+    }
+}
 
 TEST_F(Arranque, EmpresaDemasiadoGrandeDaUnoYPermisosRechazadosCortanElArranque)
 {
