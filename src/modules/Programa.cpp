@@ -37,7 +37,11 @@ void MostrarRecientes(QComboBox *caja, const QStringList &recientes, const QStri
 }
 } // namespace
 
-void TFrmArvelo::SetTituloPrograma(const QString &texto) { setWindowTitle(TituloPrograma(texto)); }
+void TFrmArvelo::SetTituloPrograma(const QString &texto)
+{
+    // The toolkit takes "[*]" for its mark of an unsaved document and shows it doubled as itself.
+    setWindowTitle(TituloPrograma(texto).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
+}
 
 void TFrmArvelo::EdtQMODExit(QObject *Sender)
 {

@@ -1,6 +1,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "comun/Entorno.h"
@@ -92,12 +93,15 @@ TEST_F(Programa, AlSalirDeLaCajaSeAnadeQmodYSePoneElTitulo)
         {"XGNNUEV", "XGNNUEV.qmod", "Ejecutar QMOD - [XGNNUEV]"},
         {"/x.QMOD/XNOPRUEBA", "/x.QMOD/XNOPRUEBA", "Ejecutar QMOD - [XNOPRUEBA]"},
         {"   ", "   ", "Ejecutar QMOD"},
+        // the toolkit's mark of an unsaved document is a name's text here
+        {"XGN[*]PRUEBA", "XGN[*]PRUEBA.qmod", "Ejecutar QMOD - [XGN[*]PRUEBA]"},
     };
     for (const auto &[texto, normalizado, titulo] : casos) {
         Ventana().cbxQMOD->setEditText(texto);
         Ventana().EdtQMODExit(Ventana().cbxQMOD);
         EXPECT_EQ(Ventana().cbxQMOD->currentText(), normalizado);
-        EXPECT_EQ(Ventana().windowTitle(), titulo);
+        // as the display shows it
+        EXPECT_EQ(Ventana().windowHandle()->title(), titulo);
     }
 }
 } // namespace
