@@ -101,6 +101,14 @@ cmp -s "$sitio/etc/arvelo/instalacion.ini" "$temporal/editado.ini" \
   || falla "una segunda instalación pisó el archivo de instalación editado"
 cmp -s "$sitio/etc/arvelo/instalacion.ini.nuevo" "$fuentes/config/instalacion.ini" \
   || falla "el archivo de instalación de esta versión no quedó junto al editado"
+# One that an older version shipped and the site left as it was is replaced by this version's.
+rm "$sitio/etc/arvelo/instalacion.ini.nuevo"
+mkdir -p "$sitio/usr/share/arvelo"
+printf '[Instalacion]\nPasswordDefecto=antigua\n' | tee "$sitio/etc/arvelo/instalacion.ini" >"$sitio/usr/share/arvelo/instalacion.ini"
+instala_sitio
+cmp -s "$sitio/etc/arvelo/instalacion.ini" "$fuentes/config/instalacion.ini" \
+  || falla "el archivo de instalación de una versión anterior sin editar no se reemplazó"
+[ ! -e "$sitio/etc/arvelo/instalacion.ini.nuevo" ] || falla "el de una versión anterior sin editar se dejó al lado"
 # An absolute configuration folder stands as it is, for every prefix.
 propia=$temporal/propia
 cmake -S "$fuentes" -B "$propia" -DCMAKE_INSTALL_PREFIX=/usr/local -DCMAKE_INSTALL_SYSCONFDIR=/etc/velkor \
