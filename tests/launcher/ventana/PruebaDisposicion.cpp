@@ -480,23 +480,35 @@ struct RDialogoVisto
     QString Nombre, Titulo, Carpeta, Sufijo;
     QStringList Filtros;
 };
+// Answers the file dialog once, typing the path into its name box as a person does (selectFile
+// leaves the box alone while it has the focus). A dialog still open at the next tick is
+// cancelled, so a failed answer fails the test instead of hanging it.
 RDialogoVisto ContestarDialogo(QWidget *ventana, const QString &archivo)
 {
     RDialogoVisto visto;
+    bool respondido = false;
     QTimer vigilante;
     vigilante.setInterval(10);
     QObject::connect(&vigilante, &QTimer::timeout, [&] {
         auto *dialogo = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialogo)
             return;
+        if (respondido) {
+            ADD_FAILURE() << "the dialog stayed open after its answer";
+            dialogo->reject();
+            return;
+        }
+        respondido = true;
         visto = {dialogo->objectName(), dialogo->windowTitle(), dialogo->directory().absolutePath(),
                  dialogo->defaultSuffix(), dialogo->nameFilters()};
         if (archivo.isEmpty()) {
             dialogo->reject();
-        } else {
-            dialogo->selectFile(archivo);
-            QMetaObject::invokeMethod(dialogo, "accept");
+            return;
         }
+        auto *nombre = dialogo->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nombre, nullptr);
+        nombre->setText(archivo);
+        QMetaObject::invokeMethod(dialogo, "accept");
     });
     vigilante.start();
     QTest::mouseClick(ventana, Qt::LeftButton);
