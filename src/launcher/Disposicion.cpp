@@ -158,7 +158,7 @@ TDisenoArvelo::TDisenoArvelo(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("FrmArvelo"));
     setFont(Tahoma(11));
     setBackgroundRole(QPalette::Button);
-    move(8, 8);
+    move(PosicionDisenada);
     resize(844, 108);
     setMinimumSize(860, 147);
 

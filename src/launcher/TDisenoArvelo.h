@@ -23,6 +23,9 @@ class TDisenoArvelo : public QWidget
 public:
     explicit TDisenoArvelo(QWidget *parent = nullptr);
 
+    // Where the window's outer corner, its frame's, lies on the screen.
+    static constexpr QPoint PosicionDisenada{8, 8};
+
     // The Tahoma font the layout is drawn for, as the application's font. Call once, after the
     // application object.
     static void CargarFuente();

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 #include <utility>
 
 #include "connection/ConexionAlias.h"
@@ -29,6 +30,11 @@ void TFrmArvelo::showEvent(QShowEvent *evento)
         return;
     fMostrada = true;
     Atender([this] { FormShow(this); });
+    // The toolkit takes a position given before the first showing for the client's, and a window
+    // manager then puts the title bar above it, partly off the screen. Set last: the sizing in
+    // FormShow would take it for the client's again.
+    if (QWindow *ventana = windowHandle())
+        ventana->setFramePosition(PosicionDisenada);
 }
 
 void TFrmArvelo::closeEvent(QCloseEvent *evento)

@@ -68,6 +68,12 @@ protected:
     RVentanaAbierta fAbierta;
 };
 
+TEST_F(GestorVentanas, ElMarcoQuedaDondeSeDiseno)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Exterior().topLeft() == QPoint(8, 8); }))
+        << Exterior().x() << "," << Exterior().y();
+}
+
 TEST_F(GestorVentanas, ElMarcoNoCuentaComoBarraDeTareas) { EXPECT_EQ(V().GrosorBarraTareas(), 0); }
 
 TEST_F(GestorVentanas, AlMostrarseLaAlturaExteriorSigueLaFormula)
