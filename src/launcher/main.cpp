@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QTimer>
+#include <array>
 #include <cstdio>
 #include <exception>
 
@@ -63,8 +64,12 @@ int main(int argc, char **argv)
     // no parameter is ever taken as one of its options.
     const QStringList parametros = ParametrosLanzamiento(argc, argv);
     OcultarPassword(argc, argv);
-    int argcQt = 1;
-    QApplication aplicacion(argcQt, argv);
+    // The window system is the launcher's choice unless the user names a platform.
+    QByteArray opcionPlataforma = "-platform";
+    QByteArray plugin = plataforma.PluginVentanas();
+    std::array<char *, 4> argumentosQt = {argv[0], opcionPlataforma.data(), plugin.data(), nullptr};
+    int argcQt = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? 3 : 1;
+    QApplication aplicacion(argcQt, argumentosQt.data());
     TFrmArvelo::PrepararAplicacion();
 
     TFrmArvelo FrmArvelo(parametros);

@@ -103,6 +103,10 @@ public:
     // ---- Window system ----
     // Window ids are the system's 32-bit ids (X11 window ids here).
 
+    // The toolkit's platform plugin for the window system the launcher hosts windows of, chosen
+    // before the application object exists.
+    virtual QByteArray PluginVentanas() const = 0;
+
     // What the module-window search looks at in a top-level window.
     struct RDatosVentana
     {

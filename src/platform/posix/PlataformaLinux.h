@@ -42,6 +42,7 @@ public:
     std::optional<QString> LeerClaveTerminal(const QString &pedido) override;
 
     // Window system (x11/).
+    QByteArray PluginVentanas() const override;
     std::vector<uint32_t> VentanasNivelSuperior() const override;
     RDatosVentana DatosVentana(uint32_t ventana) const override;
     int32_t GrosorBarraTareas() const override;

@@ -310,6 +310,10 @@ void VigilarMensajes(QtMsgType tipo, const QMessageLogContext &contexto, const Q
 
 } // namespace
 
+// In a Wayland session the toolkit would take Wayland, where no X11 window can be hosted; the
+// session's X server (XWayland) is there for X11 programs.
+QByteArray PlataformaLinux::PluginVentanas() const { return QByteArrayLiteral("xcb"); }
+
 void PlataformaLinux::AlPerderseLaPantalla(std::function<void()> accion)
 {
     alPerderPantalla = std::move(accion);

@@ -283,19 +283,24 @@ TEST_F(Fallos, SinConexionX11ElArranqueAvisaEnVezDeCaerse)
     EXPECT_TRUE(lanzador.readAllStandardError().contains("El sistema de ventanas no es X11."));
 }
 
-TEST(ArranqueProceso, SinArchivoDeInstalacionLoDiceConSuRuta)
+// The launcher started in a folder of its own with a missing installation file: its standard error
+// up to the line that says so (the message box then waits for the user), or until it ends, and
+// that line.
+struct RSalidaArranque
+{
+    QByteArray Error, LineaEsperada;
+};
+RSalidaArranque ErrorHastaFaltaInstalacion(QProcessEnvironment entorno)
 {
     QTemporaryDir carpeta;
     const QString ruta = carpeta.filePath(QStringLiteral("etc/instalacion.ini"));
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("ARVELO_INSTALACION"), ruta);
     entorno.insert(QStringLiteral("LOCALAPPDATA"), carpeta.path());
     QProcess lanzador;
     lanzador.setProcessEnvironment(entorno);
     lanzador.setWorkingDirectory(carpeta.path());
     lanzador.start(CarpetaBinarios() + QStringLiteral("/Arvelo"), QStringList());
-    ASSERT_TRUE(lanzador.waitForStarted());
-    // The message box waits for the user: the line on standard error comes before it.
+    lanzador.waitForStarted();
     const QByteArray esperado = QStringLiteral("Falta el archivo de instalación \"%1\".\n").arg(ruta).toLocal8Bit();
     QByteArray salida;
     for (int intento = 0; intento < 300 && !salida.contains(esperado) && lanzador.state() == QProcess::Running; ++intento) {
@@ -304,7 +309,28 @@ TEST(ArranqueProceso, SinArchivoDeInstalacionLoDiceConSuRuta)
     }
     lanzador.kill();
     lanzador.waitForFinished();
-    EXPECT_TRUE(salida.contains(esperado)) << salida.toStdString();
+    return {salida, esperado};
+}
+
+TEST(ArranqueProceso, SinArchivoDeInstalacionLoDiceConSuRuta)
+{
+    const RSalidaArranque salida = ErrorHastaFaltaInstalacion(QProcessEnvironment::systemEnvironment());
+    EXPECT_TRUE(salida.Error.contains(salida.LineaEsperada)) << salida.Error.toStdString();
+}
+
+// A Wayland session of a desktop other than GNOME makes the toolkit choose Wayland, where no X11
+// window can be hosted; the launcher stays with the session's X server. The Wayland plugin is not
+// installed here, and the toolkit says so when it tries it.
+TEST(ArranqueProceso, EnUnaSesionWaylandSigueEnX11)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    entorno.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    entorno.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+    entorno.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("arvelo-sin-compositor"));
+    const RSalidaArranque salida = ErrorHastaFaltaInstalacion(entorno);
+    EXPECT_TRUE(salida.Error.contains(salida.LineaEsperada)) << salida.Error.toStdString();
+    EXPECT_FALSE(salida.Error.contains("wayland")) << salida.Error.toStdString();
 }
 
 // ---- The alias file between the drop-down and the run ----
