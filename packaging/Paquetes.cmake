@@ -18,11 +18,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# Launcher: besides what its binary links, what it loads at run time: the X platform plugin comes
-# with libqt6gui6, the SQL drivers, the SVG icon plugin, the Spanish Qt texts and the Tahoma font do not.
+# Launcher: besides what its binary links, what it loads or runs at run time: the X platform plugin
+# comes with libqt6gui6; the SQL drivers, the Spanish Qt texts, the Tahoma font, the crypto library
+# (loaded by name at the first password) and xdg-open (the alias file and the settings folder are
+# opened with the desktop's programs) do not.
 set(CPACK_DEBIAN_ARVELO_PACKAGE_NAME arvelo)
 set(CPACK_DEBIAN_ARVELO_PACKAGE_DEPENDS
-  "velkor-bibliotecas-referencia | velkor-bibliotecas, libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, qt6-translations-l10n, fonts-wine")
+  "velkor-bibliotecas-referencia | velkor-bibliotecas, libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, qt6-translations-l10n, fonts-wine, libssl3, xdg-utils")
 set(CPACK_DEBIAN_ARVELO_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 set(CPACK_DEBIAN_ARVELO_PACKAGE_SUGGESTS "arvelo-modulos-demo, tdsodbc")
 set(CPACK_COMPONENT_ARVELO_DESCRIPTION "lanzador de los programas de la suite Velkor

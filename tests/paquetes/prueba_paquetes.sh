@@ -57,7 +57,7 @@ TMPDIR="$temporal" lintian --fail-on error,warning --suppress-tags maintscript-c
 campo() { dpkg-deb -f "$1" "$2"; }
 [[ ", $(campo "${deb[arvelo]}" Depends), " == *", velkor-bibliotecas-referencia | velkor-bibliotecas, "* ]] \
   || falla "arvelo no depende de velkor-bibliotecas: $(campo "${deb[arvelo]}" Depends)"
-for necesario in libqt6sql6-sqlite qt6-translations-l10n fonts-wine libqt6gui6; do
+for necesario in libqt6sql6-sqlite qt6-translations-l10n fonts-wine libqt6gui6 libssl3 xdg-utils; do
   [[ "$(campo "${deb[arvelo]}" Depends)" == *"$necesario"* ]] || falla "arvelo no depende de $necesario"
 done
 [ "$(campo "${deb[velkor-bibliotecas-referencia]}" Provides)" = velkor-bibliotecas ] || falla "Provides"
