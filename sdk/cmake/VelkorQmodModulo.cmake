@@ -13,7 +13,7 @@ function(velkor_agregar_modulo nombre)
   target_link_libraries(${nombre} PRIVATE VelkorQmod::Cabeceras)
 
   set(mapa "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/velkor_qmod.map")
-  target_link_options(${nombre} PRIVATE "LINKER:--version-script=${mapa}")
+  target_link_options(${nombre} PRIVATE "LINKER:--version-script=${mapa}" "LINKER:--no-undefined-version")
   set_property(TARGET ${nombre} APPEND PROPERTY LINK_DEPENDS "${mapa}")
 
   if(DEFINED arg_VERSION)

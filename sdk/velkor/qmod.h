@@ -90,10 +90,12 @@ typedef void (*CambiarTamanoProc)(int32_t alto, int32_t ancho);
 typedef void (*VlmUnLoadDllProc)(void);
 
 /* The exports themselves. Declared here, a module's definitions take C linkage and the default
- * visibility even without "extern "C"" or when the module hides its symbols by default, and a
- * definition of the wrong type does not build. A C++ module that defines them noexcept, which
- * these declarations do not say, defines VLM_SIN_DECLARACIONES before including the header and
- * marks its definitions extern "C" and visible itself. */
+ * visibility even without "extern "C"" or when the module hides its symbols by default. In C a
+ * definition of the wrong type does not build; in C++ it is another function, of C++ linkage:
+ * with the SDK's link options a module whose VlmLoadDll is such a one does not link, and a
+ * CambiarTamano or VlmUnLoadDll of another type is left out of the exports. A C++ module that
+ * defines them noexcept, which these declarations do not say, defines VLM_SIN_DECLARACIONES before
+ * including the header and marks its definitions extern "C" and visible itself. */
 #if defined(__GNUC__)
 #define VLM_EXPORTA __attribute__((visibility("default")))
 #else

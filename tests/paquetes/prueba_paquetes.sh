@@ -218,6 +218,56 @@ FIN
 c++ -std=c++17 -Wall -Werror -shared -fPIC $(pkg-config --cflags velkor-qmod) -o "$ejemplos/XGNNOEXCEPT.qmod" \
   "$ejemplos/XGNNOEXCEPT.cpp" || falla "un módulo de exportaciones noexcept no se construye con el SDK"
 
+# The pkg-config file finds the headers from its own place also when the include folder is given
+# whole, not below the prefix.
+absoluta=$temporal/absoluta
+cmake -S "$fuentes" -B "$absoluta/build" -DCMAKE_INSTALL_PREFIX="$absoluta/pre" \
+  -DCMAKE_INSTALL_INCLUDEDIR="$absoluta/cabeceras" -DARVELO_PRUEBAS=OFF -DARVELO_BENCH=OFF >"$temporal/absoluta.log" 2>&1 \
+  || { cat "$temporal/absoluta.log" >&2; falla "configurar con la carpeta de cabeceras entera"; }
+mkdir -p "$absoluta/pre/share/pkgconfig"
+cp "$absoluta/build/sdk/velkor-qmod.pc" "$absoluta/pre/share/pkgconfig/"
+read -r cabeceras <<<"$(PKG_CONFIG_PATH=$absoluta/pre/share/pkgconfig pkg-config --cflags velkor-qmod)"
+[ "$(realpath -m "${cabeceras#-I}")" = "$absoluta/cabeceras" ] || falla "velkor-qmod.pc apunta a $cabeceras"
+
+# The README's shortest module exports VlmLoadDll alone, and links as well with a linker that
+# holds every name of the version script to a symbol (lld 17 and later; GNU ld when asked).
+mkdir -p "$ejemplos/hola"
+cat >"$ejemplos/hola/XGNHOLA.c" <<'FIN'
+#include <velkor/qmod.h>
+uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *protocolo, const char16_t *alias,
+                    const char16_t *servidor, const char16_t *usuario, const char16_t *password,
+                    const char16_t *empresaPermisos, const char16_t *parametros, const char16_t *versionFecha)
+{
+    return 0;
+}
+FIN
+printf 'cmake_minimum_required(VERSION 3.25)\nproject(XGNHOLA LANGUAGES C)\nfind_package(VelkorQmod CONFIG REQUIRED)\nvelkor_agregar_modulo(XGNHOLA VERSION 1.0.0.0 XGNHOLA.c)\n' \
+  >"$ejemplos/hola/CMakeLists.txt"
+{ cmake -S "$ejemplos/hola" -B "$ejemplos/hola/build" -DCMAKE_PREFIX_PATH="$raiz/usr" \
+    -DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-undefined-version && cmake --build "$ejemplos/hola/build"; } \
+  >"$temporal/hola.log" 2>&1 || { cat "$temporal/hola.log" >&2; falla "el módulo más corto no se construye con el SDK"; }
+# shellcheck disable=SC2046 # pkg-config gives several flags
+cc -shared -fPIC $(pkg-config --cflags velkor-qmod) -o "$ejemplos/XGNHOLA.qmod" "$ejemplos/hola/XGNHOLA.c" \
+  $(pkg-config --libs velkor-qmod) -Wl,--no-undefined-version || falla "el módulo más corto no se construye con pkg-config"
+for modulo in "$ejemplos/hola/build/XGNHOLA.qmod" "$ejemplos/XGNHOLA.qmod"; do
+  [ "$(nm -D --defined-only "$modulo" | awk '{print $3}')" = VlmLoadDll ] || falla "$(basename "$modulo") no exporta VlmLoadDll solo"
+done
+
+# A C++ VlmLoadDll of another type (wide texts, as in a port) is another function, of C++ linkage:
+# the module must not build rather than load without its entry point.
+mkdir -p "$ejemplos/maltipo"
+cat >"$ejemplos/maltipo/XGNMALTIPO.cpp" <<'FIN'
+#include <velkor/qmod.h>
+uint32_t VlmLoadDll(uint32_t, const wchar_t *, const wchar_t *, const wchar_t *, const wchar_t *,
+                    const wchar_t *, const wchar_t *, const wchar_t *, const wchar_t *) { return 0; }
+FIN
+printf 'cmake_minimum_required(VERSION 3.25)\nproject(XGNMALTIPO LANGUAGES CXX)\nfind_package(VelkorQmod CONFIG REQUIRED)\nvelkor_agregar_modulo(XGNMALTIPO XGNMALTIPO.cpp)\n' \
+  >"$ejemplos/maltipo/CMakeLists.txt"
+if cmake -S "$ejemplos/maltipo" -B "$ejemplos/maltipo/build" -DCMAKE_PREFIX_PATH="$raiz/usr" >"$temporal/maltipo.log" 2>&1 \
+  && cmake --build "$ejemplos/maltipo/build" >>"$temporal/maltipo.log" 2>&1; then
+  falla "un módulo cuyo VlmLoadDll es de otro tipo se construyó sin exportarlo"
+fi
+
 for modulo in "$ejemplos/modulo/XGNEJEMPLO.qmod" "$ejemplos/XGNMINIMO.qmod" "$ejemplos/oculto/build/XGNOCULTO.qmod"; do
   [ "$(nm -D --defined-only "$modulo" | awk '{print $3}' | sort | tr '\n' ' ')" = "CambiarTamano VlmLoadDll VlmUnLoadDll " ] \
     || falla "$(basename "$modulo") no exporta justo el contrato"
