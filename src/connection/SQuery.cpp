@@ -176,12 +176,14 @@ void SQuery::SetFieldByName(const QString &nombre, const QVariant &valor)
     if (!EsNulo(valor) && !convertido.convert(QMetaType(campo.Tipo)))
         throw EBaseDatos(QStringLiteral("Valor no válido para el campo \"%1\".").arg(campo.Nombre));
     if (campo.Tipo == QMetaType::QString && campo.Tamano > 0) {
-        QString texto = convertido.toString();
-        if (texto.size() > campo.Tamano)
+        const QString texto = convertido.toString();
+        // A character outside the basic plane is one character, though two UTF-16 units.
+        const qsizetype caracteres = QStringView(texto).toUcs4().size();
+        if (caracteres > campo.Tamano)
             throw EBaseDatos(
                 QStringLiteral("El valor del campo \"%1\" pasa de %2 caracteres.").arg(campo.Nombre).arg(campo.Tamano));
         if (campo.Fijo && !EsNulo(valor))
-            convertido = texto.leftJustified(campo.Tamano, QLatin1Char(' '));
+            convertido = texto + QString(campo.Tamano - caracteres, QLatin1Char(' '));
     }
     d->Buffer.setValue(campo.Nombre, convertido);
     if (!d->Modificados.contains(campo.Nombre))

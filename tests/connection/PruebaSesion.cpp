@@ -57,10 +57,15 @@ protected:
     void InsertarFila(const QString &usuario, const QString &direccion, const QString &token, const QString &aplicacion,
                       const QString &estado)
     {
+        // QPSQL would send the date as a UTC instant, stored as the server's wall time: as a text it
+        // is the desk's, as the launcher writes it, whatever the two time zones.
+        const QVariant antigua = fBase->Directa().driverName() == QLatin1String("QPSQL")
+                                     ? QVariant(kAntigua.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                     : QVariant(kAntigua);
         EjecutarSql(fBase->Directa(),
                     QStringLiteral("INSERT INTO OP_SESIO (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kColumnas.join(", ")),
-                    {usuario, kAntigua, QStringLiteral("A"), aplicacion, token, direccion, usuario, kAntigua, estado,
-                     kAntigua, QStringLiteral("BASIC")});
+                    {usuario, antigua, QStringLiteral("A"), aplicacion, token, direccion, usuario, antigua, estado,
+                     antigua, QStringLiteral("BASIC")});
     }
 
     // The rows by token, every column as a text or a date.
@@ -123,6 +128,18 @@ TEST_P(Sesion, LaPrimeraSesionInsertaLaFila)
     for (const char *columna : {"ACT_HORA", "SES_FECH"})
         EXPECT_TRUE(Entre(fila.at(columna).toDateTime(), antes.addSecs(-1), despues, 0)) << columna;
     EXPECT_TRUE(Entre(fila.at("SES_FECX").toDateTime(), antes.addSecs(-1), despues, 1200));
+}
+
+// The user column holds ten characters: one outside the basic plane is one character, though two
+// UTF-16 units.
+TEST_P(Sesion, DiezCaracteresFueraDelPlanoBasicoCabenEnElUsuario)
+{
+    const QString usuario = QStringLiteral("𠮷𠮷𠮷𠮷") + fUsuario.left(6);
+    PrepararUsuario(usuario);
+    ASSERT_TRUE(Conectar(usuario));
+    const auto filas = Filas();
+    ASSERT_EQ(filas.size(), 1u);
+    EXPECT_EQ(filas.begin()->second.at("SES_USUA").toString(), usuario);
 }
 
 TEST_P(Sesion, OtraSesionSoloRenuevaLaPrimeraFilaDeSuDireccion)
