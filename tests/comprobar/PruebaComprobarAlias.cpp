@@ -92,6 +92,15 @@ QString EscribirInstalacion(const QTemporaryDir &carpeta, const QString &raiz, i
 // Starts a shell command on a terminal of its own (`script`), without a password in the
 // environment, and waits until the program asks for the user's password; returns what the
 // terminal showed until then.
+// The words as one command line for the shell that `script` runs: a path may hold blanks and quotes.
+QString OrdenShell(const QStringList &palabras)
+{
+    QStringList citadas;
+    for (QString palabra : palabras)
+        citadas << QLatin1Char('\'') + palabra.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+    return citadas.join(QLatin1Char(' '));
+}
+
 QByteArray IniciarEnTerminal(QProcess &terminal, const QString &orden, const QString &instalacion,
                              const QString &usuario)
 {
@@ -356,7 +365,8 @@ TEST_F(ComprobarAlias, CtrlCEnLaClaveDevuelveElEco)
 {
     const QString ruta = Escribir("[UNO]\nDriverID=PG\nServer=127.0.0.1:1\nDataBase=a\n");
     const QString instalacion = EscribirInstalacion(fCarpeta, fCarpeta.path(), 2);
-    const QString programa = QStringLiteral("%1 --archivo %2 --conectar alguien").arg(Programa(), ruta);
+    const QString programa = OrdenShell({Programa(), QStringLiteral("--archivo"), ruta, QStringLiteral("--conectar"),
+                                         QStringLiteral("alguien")});
     const std::pair<QString, QString> casos[] = {
         {QStringLiteral("trap '' INT; (trap - INT; exec %1)").arg(programa), QStringLiteral("estado=130")},
         {QStringLiteral("trap '' INT; %1").arg(programa),
@@ -530,7 +540,7 @@ TEST_F(ConectarAlias, ClaveDeLaTerminalSinEco)
     EscribirArchivo(fArchivo, (QStringLiteral("[PRUEBA]\n") + fBase->LineasAlias()).toUtf8());
     QProcess terminal;
     const QStringList orden{Programa(), QStringLiteral("--archivo"), fArchivo, QStringLiteral("--conectar"), fUsuario};
-    const QByteArray mostrado = IniciarEnTerminal(terminal, orden.join(QLatin1Char(' ')), fInstalacion, fUsuario);
+    const QByteArray mostrado = IniciarEnTerminal(terminal, OrdenShell(orden), fInstalacion, fUsuario);
     terminal.write(fClave.toUtf8() + '\n');
     const REjecucion ejecucion = Terminar(terminal);
     const QString todo = QString::fromUtf8(mostrado) + ejecucion.Salida;

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/types.h>
 
 #include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
@@ -197,11 +199,12 @@ protected:
     }
 
     // To the launcher alone: with no process behind it, kill would take 0 as the whole process group.
-    void Senal(const QString &senal)
+    // Sent here, not by the kill program, which reads signal names in the desk's language.
+    void Senal(int senal)
     {
         ASSERT_EQ(fLanzador.state(), QProcess::Running);
         ASSERT_GT(fLanzador.processId(), 0);
-        ASSERT_TRUE(Ejecutar(QStringLiteral("kill"), {"-" + senal, Pid()}, fPantalla.Nombre()));
+        ASSERT_EQ(::kill(static_cast<pid_t>(fLanzador.processId()), senal), 0);
     }
 
     // Whether the launcher ended by itself, with exit code 0 unless another is given.
@@ -241,7 +244,7 @@ void EsperarOpcionesGuardadas(const QString &archivo)
 
 // ---- The ways a session ends ----
 
-class SenalDeFin : public ProcesoLanzador, public ::testing::WithParamInterface<const char *>
+class SenalDeFin : public ProcesoLanzador, public ::testing::WithParamInterface<int>
 {
 };
 
@@ -265,14 +268,14 @@ TEST_P(SenalDeFin, TrasUnaEjecucionDescargaElModulo)
     EsperarOpcionesGuardadas(Configuracion());
 }
 
-INSTANTIATE_TEST_SUITE_P(Senales, SenalDeFin, ::testing::Values("TERM", "HUP"),
-                         [](const auto &caso) { return std::string(caso.param); });
+INSTANTIATE_TEST_SUITE_P(Senales, SenalDeFin, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto &caso) { return std::string(caso.param == SIGTERM ? "TERM" : "HUP"); });
 
 TEST_F(ProcesoLanzador, UnaSenalConUnMensajeEnPantallaEsperaASuRespuesta)
 {
     GuardarAliasYServidor();
     Lanzar({"XGNPRUEBA", "IPX"});
-    Senal("TERM");
+    Senal(SIGTERM);
     QTest::qWait(300); // time for the signal to reach the event loop, if it were to close at once
     CerrarMensaje();
     EXPECT_TRUE(Termino());
@@ -329,7 +332,7 @@ TEST_F(ProcesoLanzador, SinVolcadosDeMemoriaSalvoQueLaInstalacionLosPida)
 
     Lanzar(kParametros, kConVolcados);
     EXPECT_EQ(LimiteVolcados(Proc("limits")), QStringList({"0", "0"}));
-    Senal("TERM");
+    Senal(SIGTERM);
     EXPECT_TRUE(Termino());
 
     QByteArray instalacion = LeerArchivo(qEnvironmentVariable("ARVELO_INSTALACION"));
@@ -378,7 +381,7 @@ TEST_F(ProcesoLanzador, UnaCarpetaDeDatosRelativaSeTomaDesdeLaCarpetaDeInicio)
     fEntorno.insert(QStringLiteral("LOCALAPPDATA"), QStringLiteral("rel"));
     Lanzar(kParametros);
     EjecutarModulo(); // the working folder is the module's from here on
-    Senal("TERM");
+    Senal(SIGTERM);
     EXPECT_TRUE(Termino()) << "the close saved, so nothing kept the window open";
     EsperarOpcionesGuardadas(fTrabajo.filePath(QStringLiteral("rel/Sartaven/Arvelo/Arvelo.xml")));
     EXPECT_FALSE(QFileInfo::exists(TSuitePrueba::Preparar().Raiz() + QStringLiteral("GGen/bin1/rel")));
