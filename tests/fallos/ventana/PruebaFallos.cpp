@@ -319,8 +319,8 @@ TEST(ArranqueProceso, SinArchivoDeInstalacionLoDiceConSuRuta)
 }
 
 // A Wayland session of a desktop other than GNOME makes the toolkit choose Wayland, where no X11
-// window can be hosted; the launcher stays with the session's X server. The Wayland plugin is not
-// installed here, and the toolkit says so when it tries it.
+// window can be hosted; the launcher stays with the session's X server. A toolkit that tries
+// Wayland says so on standard error, whether its plugin is missing or no compositor answers.
 TEST(ArranqueProceso, EnUnaSesionWaylandSigueEnX11)
 {
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
