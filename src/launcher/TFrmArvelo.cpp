@@ -23,18 +23,29 @@ TFrmArvelo::TFrmArvelo(QStringList parametros, QWidget *parent)
 
 TFrmArvelo::~TFrmArvelo() = default;
 
+void TFrmArvelo::setVisible(bool visible)
+{
+    // The window is filled and sized before the toolkit makes it and lays it out: sized once
+    // shown, every control would be laid out a second time.
+    if (visible && !std::exchange(fMostrada, true))
+        Atender([this] { FormShow(this); });
+    TDisenoArvelo::setVisible(visible);
+}
+
 void TFrmArvelo::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    if (fMostrada)
+    if (std::exchange(fPosicionada, true))
         return;
-    fMostrada = true;
-    Atender([this] { FormShow(this); });
     // The toolkit takes a position given before the first showing for the client's, and a window
-    // manager then puts the title bar above it, partly off the screen. Set last: the sizing in
-    // FormShow would take it for the client's again.
-    if (QWindow *ventana = windowHandle())
+    // manager then puts the title bar above it, partly off the screen. Set once the window exists.
+    // The toolkit made it at the size it had before FormShow's sizing: a window of another size
+    // than the widget's would be given the widget's geometry at the mapping, its position again
+    // taken for the client's.
+    if (QWindow *ventana = windowHandle()) {
+        ventana->resize(size());
         ventana->setFramePosition(PosicionDisenada);
+    }
 }
 
 void TFrmArvelo::closeEvent(QCloseEvent *evento)

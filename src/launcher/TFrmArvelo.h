@@ -154,6 +154,9 @@ public:
     // Runs a handler and shows what it throws, as every event of the window does.
     template <typename Manejador> void Atender(Manejador &&manejador);
 
+public:
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
@@ -165,6 +168,7 @@ protected:
 private:
     void ConectarEventos();
     bool fMostrada = false;
+    bool fPosicionada = false;
     bool fPintada = false;
     // The display option was read from the settings or toggled by the user; until then the check
     // item shows the design's mark, which the save must not write over the stored option.

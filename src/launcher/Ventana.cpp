@@ -13,13 +13,14 @@
 #include "platform/Plataforma.h"
 
 namespace {
-// The window manager's frame around the client area; none without a window manager. Asked of the
-// window itself: the widget's copy is only refreshed when the window moves or resizes.
+// The window manager's frame around the client area; none without a window manager or before the
+// window is made. Asked of the window itself: the widget's copy is only refreshed when the window
+// moves or resizes.
 QSize Marco(const QWidget *ventana)
 {
     const QWindow *ventanaQt = ventana->windowHandle();
     if (!ventanaQt)
-        return {};
+        return QSize(0, 0);
     const QMargins marco = ventanaQt->frameMargins();
     return {marco.left() + marco.right(), marco.top() + marco.bottom()};
 }
@@ -50,7 +51,7 @@ void TFrmArvelo::AjustarVentana()
 {
     fMarcoAjustado = Marco(this);
     const bool mostrarEnVentana = MniShowFrmEmb->isChecked();
-    const RLimitesVentana limites = LimitesVentana(mostrarEnVentana, !PnlOpts->isHidden());
+    const RLimitesVentana limites = LimitesVentana(mostrarEnVentana, PnlOpts->isVisibleTo(this));
     setMinimumSize(ClienteDeExterior(this, limites.Minimo));
     setMaximumSize(ClienteDeExterior(this, limites.Maximo));
     if (mostrarEnVentana) {
