@@ -18,10 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <map>
 
 #include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
+#include "comun/EventosPorControl.h"
 #include "comun/ImprimirQt.h"
 #include "comun/Mensajes.h"
 #include "comun/SuitePrueba.h"
@@ -472,28 +472,6 @@ TEST_F(Ejecutar, LaVentanaDelModuloSePintaSoloHospedada)
     v.close();
 }
 
-namespace {
-// Counts the paints each control of a window gets.
-class TPinturasPorControl : public QObject
-{
-public:
-    explicit TPinturasPorControl(const QWidget &ventana) : fVentana(ventana) {}
-
-    std::map<const QWidget *, int> Pinturas;
-
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
-        auto *control = qobject_cast<QWidget *>(objeto);
-        if (evento->type() == QEvent::Paint && control && (control == &fVentana || fVentana.isAncestorOf(control)))
-            ++Pinturas[control];
-        return false;
-    }
-
-private:
-    const QWidget &fVentana;
-};
-} // namespace
-
 // The run paints what it changed, each control once: a caption inside the information panel is
 // not painted again on its own, and the status bar and the company box, which the run leaves as
 // they were, not at all;
@@ -514,18 +492,18 @@ TEST_P(PinturaDeLaCorrida, PintaCadaControlUnaVezComoMucho)
     v.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
     QTest::qWait(100);
-    TPinturasPorControl pinturas(v);
+    TEventosPorControl pinturas(v, QEvent::Paint);
     qApp->installEventFilter(&pinturas);
     EXPECT_TRUE(Pulsar(v).isEmpty());
     QTest::qWait(100);
     qApp->removeEventFilter(&pinturas);
     ASSERT_NE(v.HdlFrmModulo, 0u);
-    EXPECT_EQ(pinturas.Pinturas[v.LblCodProg], 1);
-    EXPECT_EQ(pinturas.Pinturas[v.SbMain], 0);
+    EXPECT_EQ(pinturas.Veces[v.LblCodProg], 1);
+    EXPECT_EQ(pinturas.Veces[v.SbMain], 0);
     // Nor is the company box, which the user left as the launcher filled it.
-    EXPECT_EQ(pinturas.Pinturas[v.EdtCodEmpr], 0);
+    EXPECT_EQ(pinturas.Veces[v.EdtCodEmpr], 0);
     // The options panel, which the run hides, showed the press and the loading panel before.
-    for (const auto &[control, veces] : pinturas.Pinturas) {
+    for (const auto &[control, veces] : pinturas.Veces) {
         if (control->isVisible()) {
             EXPECT_LE(veces, 1) << qPrintable(control->objectName()) << " " << control->metaObject()->className();
         }

@@ -12,9 +12,9 @@
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <map>
 
 #include "comun/Entorno.h"
+#include "comun/EventosPorControl.h"
 #include "comun/ImprimirQt.h"
 #include "comun/SuitePrueba.h"
 #include "launcher/TBarraEstado.h"
@@ -285,43 +285,21 @@ TEST_F(Arranque, ElFocoEmpiezaEnLaCajaDelPrograma)
     EXPECT_TRUE(enfocado == v.cbxQMOD || v.cbxQMOD->isAncestorOf(enfocado)) << enfocado->objectName().toStdString();
 }
 
-namespace {
-// Counts the resizes each control of a window gets, the window's own among them.
-class TTamanosPorControl : public QObject
-{
-public:
-    explicit TTamanosPorControl(const QWidget &ventana) : fVentana(ventana) {}
-
-    std::map<const QWidget *, int> Tamanos;
-
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
-        auto *control = qobject_cast<QWidget *>(objeto);
-        if (evento->type() == QEvent::Resize && control && (control == &fVentana || fVentana.isAncestorOf(control)))
-            ++Tamanos[control];
-        return false;
-    }
-
-private:
-    const QWidget &fVentana;
-};
-} // namespace
-
 // The first showing fills and sizes the window before the toolkit lays it out: each control is
 // laid out once, for the size the window shows with.
 TEST_F(Arranque, AlMostrarseCadaControlSeDisponeUnaVez)
 {
     TFrmArvelo v({});
-    TTamanosPorControl tamanos(v);
+    TEventosPorControl tamanos(v, QEvent::Resize);
     qApp->installEventFilter(&tamanos);
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
     QTest::qWait(50);
     qApp->removeEventFilter(&tamanos);
     ASSERT_GT(v.height(), 147);
-    EXPECT_EQ(tamanos.Tamanos[&v], 1);
-    EXPECT_EQ(tamanos.Tamanos[v.PnlClient], 1);
-    for (const auto &[control, veces] : tamanos.Tamanos)
+    EXPECT_EQ(tamanos.Veces[&v], 1);
+    EXPECT_EQ(tamanos.Veces[v.PnlClient], 1);
+    for (const auto &[control, veces] : tamanos.Veces)
         EXPECT_LE(veces, 1) << qPrintable(control->objectName()) << " " << control->metaObject()->className();
 }
 
