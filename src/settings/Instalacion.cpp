@@ -1,5 +1,7 @@
 #include "settings/Instalacion.h"
 
+#include <algorithm>
+
 #include "comun/EArvelo.h"
 #include "platform/Plataforma.h"
 #include "settings/CarpetaConfig.h"
@@ -42,7 +44,8 @@ RInstalacion LeerInstalacion(const QString &ruta)
     instalacion.DriverOdbcMssql = ini.LeerTexto(kSeccion, QStringLiteral("DriverOdbcMssql"), QStringLiteral("FreeTDS"));
     instalacion.DriverOdbcOracle =
         ini.LeerTexto(kSeccion, QStringLiteral("DriverOdbcOracle"), QStringLiteral("Oracle ODBC Driver"));
-    instalacion.SegundosConexion = ini.LeerEntero(kSeccion, QStringLiteral("SegundosConexion"), 15);
+    instalacion.SegundosConexion =
+        std::min(ini.LeerEntero(kSeccion, QStringLiteral("SegundosConexion"), 15), kSegundosConexionMaximos);
     instalacion.VolcadosMemoria = ini.LeerEntero(kSeccion, QStringLiteral("VolcadosMemoria"), 0) != 0;
     return instalacion;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <limits>
 
 // The installation settings: one INI file, read once at start (ARVELO_INSTALACION, else
 // arvelo/instalacion.ini in the configuration folder the build was set up for, /etc for /usr).
@@ -14,9 +15,13 @@ struct RInstalacion
     QString CarpetaCompartida; // with a trailing "/"
     QString DriverOdbcMssql;
     QString DriverOdbcOracle;
-    int SegundosConexion = 15;
+    int SegundosConexion = 15; // 0 or less: no limit
     bool VolcadosMemoria = false; // core dumps allowed; they would hold passwords in clear
 };
+
+// The longest connection limit there is: the statement limit goes to the servers in milliseconds,
+// a 32-bit integer, and the watch of a call gives it two seconds more. A longer one is this one.
+constexpr int kSegundosConexionMaximos = std::numeric_limits<int>::max() / 1000 - 2;
 
 // Reads the file; a missing file fails with a message naming the path, a missing default password
 // or pass phrase with a message naming the file and the key.

@@ -19,6 +19,7 @@
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
 #include "connection/SQuery.h"
+#include "settings/Instalacion.h"
 
 namespace {
 // The session step's limit in these tests, and what a caller may wait at most: well below the
@@ -123,6 +124,15 @@ TEST_P(LimiteSesion, FilaBloqueada)
     EXPECT_FALSE(fDatabase.Connected());
     if (Motor() == QLatin1String("SQLITE"))
         EjecutarSql(fBase->Directa(), QStringLiteral("ROLLBACK"));
+}
+
+// The longest limit the installation gives goes to every engine as a limit it takes: the session
+// is registered.
+TEST_P(LimiteSesion, ElLimiteMasLargoSeAcepta)
+{
+    fDatabase.SegundosConexion = kSegundosConexionMaximos;
+    qint64 milisegundos = 0;
+    EXPECT_TRUE(Registrar(&milisegundos));
 }
 
 // A path to the test server that goes quiet at a given text, sent by the client or by the server,

@@ -1,5 +1,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 #include "comun/EArvelo.h"
 #include "comun/Entorno.h"
@@ -64,4 +66,22 @@ TEST(Instalacion, LoQueNoEsUnArchivoRegularDentroDelLimiteSeNombraComoIlegible)
         EXPECT_EQ(FalloAlLeer(ruta), QStringLiteral("No se puede leer el archivo de instalación \"%1\": no es un "
                                                     "archivo regular legible de hasta 64 MiB.")
                                          .arg(ruta));
+}
+
+// A limit past what the servers take in milliseconds would wrap around in them: every connection
+// would then fail (a negative statement limit) or be cut at once. It is the longest one instead.
+TEST(Instalacion, UnLimiteDeConexionDemasiadoLargoEsElMasLargo)
+{
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("instalacion.ini"));
+    const std::vector<std::pair<QByteArray, int>> casos = {{"15", 15},
+                                                           {"0", 0},
+                                                           {"-3", -3},
+                                                           {"2147481", kSegundosConexionMaximos},
+                                                           {"2147484", kSegundosConexionMaximos},
+                                                           {"4294968", kSegundosConexionMaximos}};
+    for (const auto &[texto, esperado] : casos) {
+        EscribirArchivo(ruta, "[Instalacion]\nPasswordDefecto=clave\nFraseCifrado=frase\nSegundosConexion=" + texto + "\n");
+        EXPECT_EQ(LeerInstalacion(ruta).SegundosConexion, esperado) << texto.constData();
+    }
 }
