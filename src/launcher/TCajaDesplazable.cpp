@@ -54,8 +54,15 @@ TCajaDesplazable::TCajaDesplazable(QWidget *parent) : QScrollArea(parent)
     estiloBarras->setParent(this);
     verticalScrollBar()->setStyle(estiloBarras);
     horizontalScrollBar()->setStyle(estiloBarras);
-    auto *vigia = new TVigiaRango(this);
-    contenido->installEventFilter(vigia);
+    fVigia = new TVigiaRango(this);
+    contenido->installEventFilter(fVigia);
+}
+
+TCajaDesplazable::~TCajaDesplazable()
+{
+    // The content and its controls go only once the box has stopped being one: a watch left on
+    // them would recompute the range of what is left of the box as each control goes.
+    delete fVigia;
 }
 
 QWidget *TCajaDesplazable::Contenido() const { return widget(); }

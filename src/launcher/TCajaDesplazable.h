@@ -10,6 +10,7 @@ class TCajaDesplazable : public QScrollArea
 
 public:
     explicit TCajaDesplazable(QWidget *parent = nullptr);
+    ~TCajaDesplazable() override;
 
     QWidget *Contenido() const;
     // Recomputes the scroll range from the children's extents; the scroll bars follow it.
@@ -32,6 +33,7 @@ private:
     bool PonerBarras(QSize extension);
     void AnunciarCliente();
 
+    QObject *fVigia = nullptr;
     bool fAjustando = false;
     bool fCallado = false;
     QSize fAnunciado;
