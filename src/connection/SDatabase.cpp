@@ -1,11 +1,30 @@
 #include "connection/SDatabase.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 #include "comun/EArvelo.h"
 #include "connection/LimiteEspera.h"
 #include "connection/ParametrosDriver.h"
+
+namespace {
+// SQLite opens any file and reads it only at the first statement: a file that is no database
+// would pass the connection test and fail each statement after it. Its schema is read once here.
+void ComprobarBaseSqlite(QSqlDatabase &conexion)
+{
+    QString error;
+    {
+        QSqlQuery lectura(conexion);
+        if (lectura.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return;
+        error = lectura.lastError().text();
+    }
+    conexion.close();
+    throw EBaseDatos(error);
+}
+} // namespace
 
 SDatabase::SDatabase()
     : fNombreConexion(QStringLiteral("SDatabase-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -38,6 +57,8 @@ void SDatabase::Open()
     Configurar(conexion, driverId);
     if (!ConLimite(conexion.driver(), SegundosEspera(), [&] { return conexion.open(); }))
         throw EBaseDatos(conexion.lastError().text());
+    if (conexion.driver()->dbmsType() == QSqlDriver::SQLite)
+        ComprobarBaseSqlite(conexion);
 }
 
 void SDatabase::Configurar(QSqlDatabase &conexion, const QString &driverId) const

@@ -6,6 +6,8 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
@@ -249,18 +251,34 @@ TEST_P(Sesion, AliasQueNoEstaFallaConSuNombreYDejaTodoCerrado)
 INSTANTIATE_TEST_SUITE_P(Motores, Sesion, ::testing::Values("PG", "SQLITE"),
                          [](const auto &info) { return std::string(info.param); });
 
-TEST(SesionSqlite, ArchivoQueNoExisteFallaSinCrearlo)
+// A file that is missing, or that is no database, fails the test and the session alike: the
+// missing one is not created, the other is left as it was.
+TEST(SesionSqlite, ArchivoQueNoExisteONoEsUnaBaseFalla)
 {
-    QTemporaryDir carpeta;
-    const QString ruta = carpeta.filePath(QStringLiteral("falta #1?.db"));
-    const QString archivoAlias = carpeta.filePath(QStringLiteral("Conexiones.ini"));
-    EscribirArchivo(archivoAlias, QStringLiteral("[PRUEBA]\nDriverID=SQLITE\nServer=\nDatabase=%1\n").arg(ruta).toUtf8());
-    SDatabase database;
-    auto query = CrearQryOpSesio(database);
-    for (const bool prueba : {true, false})
-        EXPECT_FALSE(ConectarAlias(database, *query, archivoAlias, QStringLiteral("PRUEBA"), QStringLiteral("ana"),
-                                   QString(), prueba, QStringLiteral("Arvelo")));
-    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"Conexiones.ini"});
+    const std::vector<std::optional<QByteArray>> contenidos = {std::nullopt, QByteArray("[Texto]\nclave=valor\n"),
+                                                               QByteArray(4096, 'x')};
+    for (const std::optional<QByteArray> &contenido : contenidos) {
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(QStringLiteral("falta #1?.db"));
+        if (contenido)
+            EscribirArchivo(ruta, *contenido);
+        const QString archivoAlias = carpeta.filePath(QStringLiteral("Conexiones.ini"));
+        EscribirArchivo(archivoAlias, QStringLiteral("[PRUEBA]\nDriverID=SQLITE\nServer=\nDatabase=%1\n").arg(ruta).toUtf8());
+        SDatabase database;
+        auto query = CrearQryOpSesio(database);
+        for (const bool prueba : {true, false}) {
+            EXPECT_FALSE(ConectarAlias(database, *query, archivoAlias, QStringLiteral("PRUEBA"), QStringLiteral("ana"),
+                                       QString(), prueba, QStringLiteral("Arvelo")))
+                << (contenido ? contenido->left(20).constData() : "(sin archivo)");
+            EXPECT_FALSE(database.Connected());
+        }
+        QStringList esperado{"Conexiones.ini"};
+        if (contenido) {
+            esperado.append(QStringLiteral("falta #1?.db"));
+            EXPECT_EQ(LeerArchivo(ruta), *contenido);
+        }
+        EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), esperado);
+    }
 }
 
 TEST(SesionSqlite, DriverDesconocidoDaFalso)
