@@ -72,7 +72,10 @@ bool DentroDe(const QWidget &control, uint32_t ventana)
 // Whether the window is one of the launcher's own: re-parenting the main window into itself, or
 // an ancestor of it, never ends, and the application window must outlive any module; a window
 // made inside it would take it along into the area, and the module's unloading would destroy it.
-bool EsVentanaDelLanzador(uint32_t ventana, const QWidget &lanzador, uint32_t aplicacion)
+// So would any other window of the launcher's, one that was there before the module's library
+// was loaded (its options menu, a list of a box).
+bool EsVentanaDelLanzador(uint32_t ventana, const QWidget &lanzador, uint32_t aplicacion,
+                          const QList<QPointer<QWidget>> &anteriores)
 {
     const auto principal = static_cast<uint32_t>(lanzador.winId());
     if (ventana == principal || ventana == aplicacion)
@@ -80,7 +83,8 @@ bool EsVentanaDelLanzador(uint32_t ventana, const QWidget &lanzador, uint32_t ap
     // A window of this process is placed by the toolkit, which knows where: asking the display
     // would wait for it to finish with the module's new window.
     if (const QWidget *propio = QWidget::find(ventana))
-        return DentroDe(*propio, principal) || DentroDe(*propio, aplicacion) || DentroDe(lanzador, ventana);
+        return DentroDe(*propio, principal) || DentroDe(*propio, aplicacion) || DentroDe(lanzador, ventana) ||
+               anteriores.contains(propio->window());
     const Plataforma &plataforma = Plataforma::Actual();
     const std::vector<uint32_t> deVentana = plataforma.Antecesores(ventana);
     const auto entre = [](const std::vector<uint32_t> &ventanas, uint32_t buscada) {
@@ -241,7 +245,7 @@ void TFrmArvelo::IniciarModulo(const QString &modulo, const QString &alias, cons
                                                version + QLatin1Char(';') + fecha});
     // One of the launcher's own windows counts as a window that cannot be found: it is not
     // measured, hosted or destroyed.
-    const bool propia = FFrmHandle != 0 && EsVentanaDelLanzador(FFrmHandle, *this, IdVentanaAplicacion());
+    const bool propia = FFrmHandle != 0 && EsVentanaDelLanzador(FFrmHandle, *this, IdVentanaAplicacion(), FVentanasAntesDelModulo);
     if (propia)
         FFrmHandle = 0;
     // The window passes through the run-information state, the room and the hosting: it is

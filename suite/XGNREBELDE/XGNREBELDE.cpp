@@ -136,6 +136,11 @@ uint32_t VentanaDevuelta(uint32_t ventanaAplicacion)
     }
     if (conducta == QLatin1String("antecesor"))
         return Raiz();
+    // A window of the launcher's that was there before the module: its options menu.
+    if (conducta == QLatin1String("menu"))
+        for (QWidget *ventana : QApplication::topLevelWidgets())
+            if (ventana->inherits("QMenu"))
+                return static_cast<uint32_t>(ventana->winId());
     QWidget *principal = VentanaPrincipal();
     if (conducta == QLatin1String("principal") && principal)
         return static_cast<uint32_t>(principal->winId());

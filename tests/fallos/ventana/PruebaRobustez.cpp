@@ -102,7 +102,7 @@ TEST_P(VentanaDelLanzador, NiSeHospedaNiSeDestruyeYSigue)
 
 INSTANTIATE_TEST_SUITE_P(Casos, VentanaDelLanzador,
                          ::testing::Values("principal", "descendiente", "antecesor", "aplicacion", "hijo-aplicacion",
-                                           "nativa-en-aplicacion"),
+                                           "nativa-en-aplicacion", "menu"),
                          [](const auto &caso) { return QString::fromLatin1(caso.param).remove('-').toStdString(); });
 
 // ---- A module that throws what is no standard exception, or one of its own ----
