@@ -127,6 +127,18 @@ QList<QPointer<QWidget>> WidgetsDeBiblioteca(void *biblioteca, const QList<const
     return widgets;
 }
 
+// The module's windows that are no widgets (a QWindow of a class of its own): the toolkit keeps
+// sending them events, which would run code that is no longer there once the library goes.
+QList<QPointer<QWindow>> VentanasQDeBiblioteca(void *biblioteca)
+{
+    const Plataforma &plataforma = Plataforma::Actual();
+    QList<QPointer<QWindow>> ventanas;
+    for (QWindow *ventana : QGuiApplication::allWindows())
+        if (plataforma.EnBiblioteca(*reinterpret_cast<const void *const *>(ventana), biblioteca))
+            ventanas.append(ventana);
+    return ventanas;
+}
+
 // The windows the module made, of any class: those without a parent or inside the application
 // window that were not there before its library was loaded. Their children and their connections
 // may hold code of the module's, a timer's among it.
@@ -318,10 +330,13 @@ void TFrmArvelo::EliminarVentanasModulo()
     delete WidgetHospedado(SbxFrmQMOD, HdlFrmModulo);
     if (QWidget *propia = QWidget::find(FFrmHandle))
         delete propia->window();
-    // So is every other widget of the module's own classes: one it showed and did not hand back,
-    // or one it kept. A deleted one takes its children along.
+    // So is every other widget of the module's own classes, and every window of them that is no
+    // widget: one it showed and did not hand back, or one it kept. A deleted one takes its
+    // children along.
     for (const QPointer<QWidget> &control : WidgetsDeBiblioteca(HdlModulo, {this, FVentanaAplicacion.get()}))
         delete control.data();
     for (const QPointer<QWidget> &ventana : VentanasNuevas(FVentanasAntesDelModulo, FVentanaAplicacion.get()))
+        delete ventana.data();
+    for (const QPointer<QWindow> &ventana : VentanasQDeBiblioteca(HdlModulo))
         delete ventana.data();
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QRasterWindow>
 #include <QStringList>
 #include <QTimer>
 #include <QWindow>
@@ -31,6 +32,8 @@
 //                 and throw 42 from VlmLoadDll or CambiarTamano
 //   conectada-carga  the same with a window of a Qt class whose timer runs code of the module's
 //   hija-nativa   returns a window of its own that holds a control with a native window of its own
+//   menu          returns the launcher's options menu, a window it had before the module
+//   ventana-q     returns a window of a class of its own that is no widget (a QWindow)
 // Anything else returns a small window of its own. Every call is recorded as XGNPRUEBA does.
 namespace {
 QString conducta;
@@ -48,6 +51,13 @@ class TFrmRebelde : public QWidget
 {
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::darkMagenta); }
+};
+
+// A window of the module's own class that is no widget: its painting lives in this library too.
+class TVentanaRebelde : public QRasterWindow
+{
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkCyan); }
 };
 
 // Whether the behaviour asks this export to throw.
@@ -136,6 +146,13 @@ uint32_t VentanaDevuelta(uint32_t ventanaAplicacion)
     }
     if (conducta == QLatin1String("antecesor"))
         return Raiz();
+    if (conducta == QLatin1String("ventana-q")) {
+        auto *ventana = new TVentanaRebelde;
+        ventana->setObjectName(QStringLiteral("VentanaRebelde"));
+        ventana->resize(200, 100);
+        ventana->show();
+        return static_cast<uint32_t>(ventana->winId());
+    }
     // A window of the launcher's that was there before the module: its options menu.
     if (conducta == QLatin1String("menu"))
         for (QWidget *ventana : QApplication::topLevelWidgets())

@@ -105,6 +105,26 @@ INSTANTIATE_TEST_SUITE_P(Casos, VentanaDelLanzador,
                                            "nativa-en-aplicacion", "menu"),
                          [](const auto &caso) { return QString::fromLatin1(caso.param).remove('-').toStdString(); });
 
+// A module whose window is no widget but a window of a class of its own is hosted as a window of
+// another connection would be, and that window is destroyed before its library goes: the events
+// that follow the closing would run its code.
+TEST_F(Robustez, UnaVentanaDelModuloQueNoEsWidgetSeDestruyeAntesQueSuBiblioteca)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNREBELDE", " ", "Demo", " ", " ", " ", " ", "ventana-q"});
+    TFrmArvelo &v = *abierta.Ventana;
+    EXPECT_EQ(Pulsar(v), QStringList());
+    EXPECT_NE(v.HdlFrmModulo, 0u) << "hosted";
+    bool cerrada = false;
+    EXPECT_TRUE(CapturarMensajes([&] { cerrada = v.close(); }).isEmpty());
+    EXPECT_TRUE(cerrada);
+    EXPECT_EQ(v.HdlModulo, nullptr);
+    const QWindowList ventanas = QGuiApplication::allWindows();
+    EXPECT_TRUE(std::none_of(ventanas.begin(), ventanas.end(), [](const QWindow *ventana) {
+        return ventana->objectName() == QStringLiteral("VentanaRebelde");
+    }));
+    QTest::qWait(100);
+}
+
 // ---- A module that throws what is no standard exception, or one of its own ----
 
 struct CasoLanzamiento
