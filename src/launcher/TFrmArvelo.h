@@ -154,7 +154,6 @@ public:
     // Runs a handler and shows what it throws, as every event of the window does.
     template <typename Manejador> void Atender(Manejador &&manejador);
 
-public:
     void setVisible(bool visible) override;
 
 protected:

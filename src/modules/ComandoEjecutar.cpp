@@ -257,7 +257,8 @@ void TFrmArvelo::IniciarModulo(const QString &modulo, const QString &alias, cons
                                                version + QLatin1Char(';') + fecha});
     // One of the launcher's own windows counts as a window that cannot be found: it is not
     // measured, hosted or destroyed.
-    const bool propia = FFrmHandle != 0 && EsVentanaDelLanzador(FFrmHandle, *this, IdVentanaAplicacion(), FVentanasAntesDelModulo);
+    const bool propia =
+        FFrmHandle != 0 && EsVentanaDelLanzador(FFrmHandle, *this, IdVentanaAplicacion(), FVentanasAntesDelModulo);
     if (propia)
         FFrmHandle = 0;
     // The window passes through the run-information state, the room and the hosting: it is
