@@ -103,23 +103,25 @@ bool Contiene(const QWidget &exterior, const QWidget *interior)
     return false;
 }
 
-// The outermost widgets of the library's own classes, their virtual table lying in it, but for one
-// that holds a window of the launcher's: once the library goes, their next event or their
-// destruction would run code that is no longer there.
+// Whether the object's class is one of the library's own: its virtual table lies in it. The first
+// word of an object with virtual functions points into its class's virtual table.
+bool DeBiblioteca(const QObject *objeto, void *biblioteca)
+{
+    return Plataforma::Actual().EnBiblioteca(*reinterpret_cast<const void *const *>(objeto), biblioteca);
+}
+
+// The outermost widgets of the library's own classes, but for one that holds a window of the
+// launcher's: once the library goes, their next event or their destruction would run code that is
+// no longer there.
 QList<QPointer<QWidget>> WidgetsDeBiblioteca(void *biblioteca, const QList<const QWidget *> &delLanzador)
 {
-    const Plataforma &plataforma = Plataforma::Actual();
-    // The first word of an object with virtual functions points into its class's virtual table.
-    const auto deBiblioteca = [&](const QWidget *control) {
-        return plataforma.EnBiblioteca(*reinterpret_cast<const void *const *>(control), biblioteca);
-    };
     QList<QPointer<QWidget>> widgets;
     for (QWidget *control : QApplication::allWidgets()) {
-        if (!deBiblioteca(control))
+        if (!DeBiblioteca(control, biblioteca))
             continue;
         bool exterior = true;
         for (const QWidget *padre = control->parentWidget(); padre && exterior; padre = padre->parentWidget())
-            exterior = !deBiblioteca(padre);
+            exterior = !DeBiblioteca(padre, biblioteca);
         if (exterior && std::none_of(delLanzador.begin(), delLanzador.end(),
                                      [&](const QWidget *ventana) { return Contiene(*control, ventana); }))
             widgets.append(control);
@@ -131,10 +133,9 @@ QList<QPointer<QWidget>> WidgetsDeBiblioteca(void *biblioteca, const QList<const
 // sending them events, which would run code that is no longer there once the library goes.
 QList<QPointer<QWindow>> VentanasQDeBiblioteca(void *biblioteca)
 {
-    const Plataforma &plataforma = Plataforma::Actual();
     QList<QPointer<QWindow>> ventanas;
     for (QWindow *ventana : QGuiApplication::allWindows())
-        if (plataforma.EnBiblioteca(*reinterpret_cast<const void *const *>(ventana), biblioteca))
+        if (DeBiblioteca(ventana, biblioteca))
             ventanas.append(ventana);
     return ventanas;
 }
