@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <limits>
 
 #include "comun/EArvelo.h"
 #include "settings/CarpetaConfig.h"
@@ -153,6 +154,9 @@ void ConfigurarSqlite(QSqlDatabase &conexion, const RDatosDriver &datos)
         throw EBaseDatos(QStringLiteral("El alias no indica el archivo de la base de datos."));
     // A run moves the working folder to the module's: a relative file is the one beside the start folder.
     const QString ruta = DesdeCarpetaInicio(datos.BaseDatos);
-    conexion.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(datos.SegundosConexion * 1000));
+    // No limit is the longest wait on a lock there is: a wait of 0 would give up at the first one.
+    const int milisegundos =
+        datos.SegundosConexion > 0 ? datos.SegundosConexion * 1000 : std::numeric_limits<int>::max();
+    conexion.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(milisegundos));
     conexion.setDatabaseName(QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
 }

@@ -283,33 +283,35 @@ INSTANTIATE_TEST_SUITE_P(Motores, LimiteSesion, ::testing::Values("PG", "ODBC", 
 INSTANTIATE_TEST_SUITE_P(Motores, LimiteSesionServidor, ::testing::Values("PG", "ODBC"), NombreMotor);
 
 // The limit is a wait, not a refusal: a lock that another connection lets go of within it
-// does not stop the session.
+// does not stop the session, nor does it with no limit at all (0 or less).
 TEST(LimiteSesionSqlite, BloqueoBreveSoloHaceEsperar)
 {
-    TBaseSqlite base;
-    base.CrearTablaSesiones();
-    const QString ruta = base.EscribirArchivoAlias(base.LineasAlias());
-    std::promise<void> bloqueado;
-    std::thread otro([&] {
-        const QString nombre = NombreUnico(QLatin1Char('k'));
-        {
-            QSqlDatabase conexion = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-            conexion.setDatabaseName(base.Ruta());
-            conexion.open();
-            EjecutarSql(conexion, QStringLiteral("BEGIN EXCLUSIVE"));
-            bloqueado.set_value();
-            QThread::msleep(1000);
-            EjecutarSql(conexion, QStringLiteral("ROLLBACK"));
-            conexion.close();
-        }
-        QSqlDatabase::removeDatabase(nombre);
-    });
-    bloqueado.get_future().wait();
-    SDatabase database;
-    database.SegundosConexion = 10;
-    const auto query = CrearQryOpSesio(database);
-    const bool resultado = ConectarAlias(database, *query, ruta, QStringLiteral("PRUEBA"), QStringLiteral("ana"),
-                                         QString(), false, QStringLiteral("Arvelo"));
-    otro.join();
-    EXPECT_TRUE(resultado);
+    for (const int segundos : {10, 0, -1}) {
+        TBaseSqlite base;
+        base.CrearTablaSesiones();
+        const QString ruta = base.EscribirArchivoAlias(base.LineasAlias());
+        std::promise<void> bloqueado;
+        std::thread otro([&] {
+            const QString nombre = NombreUnico(QLatin1Char('k'));
+            {
+                QSqlDatabase conexion = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+                conexion.setDatabaseName(base.Ruta());
+                conexion.open();
+                EjecutarSql(conexion, QStringLiteral("BEGIN EXCLUSIVE"));
+                bloqueado.set_value();
+                QThread::msleep(1000);
+                EjecutarSql(conexion, QStringLiteral("ROLLBACK"));
+                conexion.close();
+            }
+            QSqlDatabase::removeDatabase(nombre);
+        });
+        bloqueado.get_future().wait();
+        SDatabase database;
+        database.SegundosConexion = segundos;
+        const auto query = CrearQryOpSesio(database);
+        const bool resultado = ConectarAlias(database, *query, ruta, QStringLiteral("PRUEBA"), QStringLiteral("ana"),
+                                             QString(), false, QStringLiteral("Arvelo"));
+        otro.join();
+        EXPECT_TRUE(resultado) << "SegundosConexion=" << segundos;
+    }
 }
