@@ -134,9 +134,20 @@ QPushButton *Boton(QWidget *padre, const char *nombre, const QString &texto)
     return boton;
 }
 
+// A box holds what a caller or a settings file gives it whole: the toolkit's default cuts a text
+// at 32767 characters, which a long parameter or password would lose on the way to the module.
+QLineEdit *SinLimiteDeLargo(QLineEdit *caja)
+{
+    caja->setMaxLength(std::numeric_limits<int>::max());
+    return caja;
+}
+
+QLineEdit *CajaTexto(QWidget *padre, const char *nombre) { return SinLimiteDeLargo(Crear<QLineEdit>(padre, nombre)); }
+
 QComboBox *ComboEditable(QComboBox *combo)
 {
     combo->setEditable(true);
+    SinLimiteDeLargo(combo->lineEdit());
     // Enter must not add the typed text to the list.
     combo->setInsertPolicy(QComboBox::NoInsert);
     return combo;
@@ -253,11 +264,11 @@ TDisenoArvelo::TDisenoArvelo(QWidget *parent) : QWidget(parent)
     btnEditAlias->setText(QStringLiteral("..."));
     opciones->Anclar(btnEditAlias, QRect(472, 24, 23, 22), kArrDer);
     etiqueta(Label5, "Label5", QStringLiteral("Usuario"), {504, 8}, kArrDer);
-    EdtUsuario = Crear<QLineEdit>(PnlOpts, "EdtUsuario");
+    EdtUsuario = CajaTexto(PnlOpts, "EdtUsuario");
     opciones->Anclar(EdtUsuario, QRect(504, 24, 89, 21), kArrDer);
     Label5->setBuddy(EdtUsuario);
     etiqueta(Label6, "Label6", QStringLiteral("Contraseña"), {600, 8}, kArrDer);
-    EdtPassword = Crear<QLineEdit>(PnlOpts, "EdtPassword");
+    EdtPassword = CajaTexto(PnlOpts, "EdtPassword");
     auto *estiloPassword = new TEstiloPassword;
     estiloPassword->setParent(EdtPassword);
     EdtPassword->setStyle(estiloPassword);
@@ -280,11 +291,11 @@ TDisenoArvelo::TDisenoArvelo(QWidget *parent) : QWidget(parent)
     cbxProtocolo->setCurrentIndex(0);
     opciones->Anclar(cbxProtocolo, QRect(8, 64, 57, 21), kIzqArr);
     etiqueta(Label4, "Label4", QStringLiteral("Servidor"), {72, 48}, kIzqArr);
-    EdtServidor = Crear<QLineEdit>(PnlOpts, "EdtServidor");
+    EdtServidor = CajaTexto(PnlOpts, "EdtServidor");
     opciones->Anclar(EdtServidor, QRect(72, 64, 153, 21), kIzqArr);
     Label4->setBuddy(EdtServidor);
     etiqueta(Label8, "Label8", QStringLiteral("Param. Adicionales"), {232, 48}, kIzqArr);
-    EdtParAdic = Crear<QLineEdit>(PnlOpts, "EdtParAdic");
+    EdtParAdic = CajaTexto(PnlOpts, "EdtParAdic");
     opciones->Anclar(EdtParAdic, QRect(232, 64, 425, 21), kIzqArrDer);
     Label8->setBuddy(EdtParAdic);
     btnOpts = BotonRapido(PnlOpts, "btnOpts");

@@ -148,6 +148,23 @@ TEST_F(Arranque, LosParametrosPrecedenALaConfiguracion)
     EXPECT_EQ(abierta.Mensajes, QStringList());
 }
 
+// Texts longer than the toolkit's default limit of a box (32767 characters) are kept whole, as
+// given and as saved: the next start reads them back whole.
+TEST_F(Arranque, LosTextosLargosSeConservanEnterosAlDarseYAlGuardarse)
+{
+    const QString largo = QString(40000, QLatin1Char('a'));
+    const REstadoVentana esperado{"XGNLARGO.qmod", "TCP", "Pruebas", "s" + largo, "USULARGO", "c" + largo, 9,
+                                  "DSSSSSSSSS", "ini=" + largo + ";fin=1", true, "Ejecutar QMOD - [XGNLARGO]"};
+    {
+        RVentanaAbierta abierta = AbrirVentana({"XGNLARGO", "TCP", "Pruebas", esperado.Servidor, esperado.Usuario,
+                                                esperado.Password, "9DSSSSSSSSS", esperado.ParAdic});
+        EsperarEstado(Estado(*abierta.Ventana), esperado);
+        abierta.Ventana->GuardarOpciones();
+    }
+    RVentanaAbierta reabierta = AbrirVentana({});
+    EsperarEstado(Estado(*reabierta.Ventana), esperado);
+}
+
 TEST_F(Arranque, LosParametrosEnBlancoSeSaltanYLosDemasConservanSuPosicion)
 {
     EscribirConfiguracion(kConfiguracionGuardada);
