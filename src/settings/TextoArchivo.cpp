@@ -13,9 +13,10 @@ QString Decodificar(QStringConverter::Encoding codificacion, QByteArrayView byte
     return decodificador.decode(bytes);
 }
 
+// A U+FEFF at the start is kept: read here, it is part of the text.
 RTextoArchivo DecodificarSinBom(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString texto = utf8.decode(bytes);
     if (!utf8.hasError())
         return {texto, TCodificacion::Utf8};
@@ -23,6 +24,8 @@ RTextoArchivo DecodificarSinBom(const QByteArray &bytes)
     return {ansi.isValid() ? QString(ansi.decode(bytes)) : QString::fromLatin1(bytes), TCodificacion::Windows1252};
 }
 } // namespace
+
+QString DecodificarUtf8OAnsi(const QByteArray &bytes) { return DecodificarSinBom(bytes).Texto; }
 
 RTextoArchivo DecodificarTexto(const QByteArray &bytes)
 {

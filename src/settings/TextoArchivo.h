@@ -17,6 +17,10 @@ struct RTextoArchivo
 // Windows-1252 otherwise (files written by the suite on Windows carry the ANSI code page).
 RTextoArchivo DecodificarTexto(const QByteArray &bytes);
 
+// Bytes without a byte-order mark, as UTF-8 when they are valid UTF-8 and as Windows-1252
+// otherwise; a U+FEFF at their start is kept.
+QString DecodificarUtf8OAnsi(const QByteArray &bytes);
+
 // Encodes in the given encoding, with the byte-order mark that encoding carries.
 QByteArray CodificarTexto(const QString &texto, TCodificacion codificacion);
 

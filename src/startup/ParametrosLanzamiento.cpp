@@ -1,12 +1,15 @@
 #include "startup/ParametrosLanzamiento.h"
 
 #include "comun/Texto.h"
+#include "settings/TextoArchivo.h"
 
 QStringList ParametrosLanzamiento(int argc, const char *const *argv)
 {
     QStringList parametros;
     for (int i = 1; i < argc; ++i) {
-        QString argumento = QString::fromLocal8Bit(argv[i]);
+        // A caller of a desk in the ANSI code page passes its bytes: read as UTF-8 alone, each
+        // letter beyond ASCII would be lost, and two passwords would become one.
+        QString argumento = DecodificarUtf8OAnsi(QByteArray(argv[i]));
         if (!argumento.isEmpty())
             parametros.append(argumento);
     }

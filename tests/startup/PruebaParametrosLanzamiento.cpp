@@ -37,6 +37,22 @@ TEST(ParametrosLanzamiento, DadosSinRecortarYOpcionesDelToolkitSinInterpretar)
     EXPECT_EQ(parametros, (QStringList{" XGNPRUEB ", "-platform", "-style=fusion", "ñandú"}));
 }
 
+// UTF-8 is read as UTF-8; any other bytes as the ANSI code page of the suite's desks, each letter
+// kept; a U+FEFF at the start is part of the text.
+TEST(ParametrosLanzamiento, LosBytesQueNoSonUtf8SeLeenEnLaPaginaAnsi)
+{
+    const struct
+    {
+        const char *bytes;
+        const char16_t *texto;
+    } casos[] = {{"Mu\xC3\xB1oz", u"Muñoz"},
+                 {"Mu\xF1oz", u"Muñoz"},
+                 {"contrase\xF1\x61 \x80", u"contraseña €"},
+                 {"\xEF\xBB\xBF" "clave", u"\uFEFFclave"}};
+    for (const auto &caso : casos)
+        EXPECT_EQ(Leer({caso.bytes}), QStringList{QStringView(caso.texto).toString()}) << caso.bytes;
+}
+
 TEST(ParametroDado, LosCaracteresDeControlCuentanComoBlancos)
 {
     EXPECT_FALSE(ParametroDado(QString()));
