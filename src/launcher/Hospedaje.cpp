@@ -185,6 +185,7 @@ void TFrmArvelo::MostrarInfoEjecucion(const QString &programa, const QString &ve
 
 void TFrmArvelo::AjustarTamanoModulo(TCajaDesplazable *area)
 {
+    const TLlamadaModulo llamada(*this);
     // With no library loaded there is nothing to look in.
     if (!FPrCambiarTamano && HdlModulo)
         FPrCambiarTamano =

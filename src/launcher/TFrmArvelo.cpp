@@ -48,9 +48,17 @@ void TFrmArvelo::showEvent(QShowEvent *evento)
     }
 }
 
+TFrmArvelo::TLlamadaModulo::TLlamadaModulo(TFrmArvelo &ventana) : fVentana(ventana) { ++fVentana.FLlamadasModulo; }
+
+TFrmArvelo::TLlamadaModulo::~TLlamadaModulo()
+{
+    if (--fVentana.FLlamadasModulo == 0 && std::exchange(fVentana.FCierrePendiente, false))
+        QTimer::singleShot(0, &fVentana, [ventana = &fVentana] { ventana->close(); });
+}
+
 void TFrmArvelo::closeEvent(QCloseEvent *evento)
 {
-    if (FEjecutando) {
+    if (FLlamadasModulo > 0) {
         FCierrePendiente = true;
         evento->ignore();
         return;

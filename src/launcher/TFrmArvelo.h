@@ -59,8 +59,21 @@ public:
     // The windows that stood when the module's library was loaded: a window without a parent, or
     // inside the application window, that came after is the module's.
     QList<QPointer<QWidget>> FVentanasAntesDelModulo;
-    // A run lets pending events through; a close asked for then waits until the run is over.
-    bool FEjecutando = false;
+    // A run and each telling of the module's room let pending events through, the module's own
+    // code too; a close asked for then waits until the last of them is over, since the closing
+    // frees the library that code runs in. One lives for each of them.
+    class TLlamadaModulo
+    {
+    public:
+        explicit TLlamadaModulo(TFrmArvelo &ventana);
+        ~TLlamadaModulo();
+        TLlamadaModulo(const TLlamadaModulo &) = delete;
+        TLlamadaModulo &operator=(const TLlamadaModulo &) = delete;
+
+    private:
+        TFrmArvelo &fVentana;
+    };
+    int FLlamadasModulo = 0;
     bool FCierrePendiente = false;
 
     // ---- Window and hosting (launcher/) ----

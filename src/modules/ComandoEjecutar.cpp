@@ -8,7 +8,6 @@
 #include <QSignalBlocker>
 #include <QPointer>
 #include <QSpinBox>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <optional>
@@ -35,9 +34,8 @@ namespace {
 class TCierreEjecucion
 {
 public:
-    explicit TCierreEjecucion(TFrmArvelo &ventana) : fVentana(ventana), fFoco(ventana.focusWidget())
+    explicit TCierreEjecucion(TFrmArvelo &ventana) : fLlamada(ventana), fVentana(ventana), fFoco(ventana.focusWidget())
     {
-        fVentana.FEjecutando = true;
         fVentana.BtnEjecutar->setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
@@ -48,14 +46,12 @@ public:
         QApplication::restoreOverrideCursor();
         if (fFoco && fFoco->isVisible() && fFoco->isEnabled())
             fFoco->setFocus();
-        fVentana.FEjecutando = false;
-        if (std::exchange(fVentana.FCierrePendiente, false))
-            QTimer::singleShot(0, &fVentana, [ventana = &fVentana] { ventana->close(); });
     }
     TCierreEjecucion(const TCierreEjecucion &) = delete;
     TCierreEjecucion &operator=(const TCierreEjecucion &) = delete;
 
 private:
+    TFrmArvelo::TLlamadaModulo fLlamada; // first made, last gone: the close comes after the rest
     TFrmArvelo &fVentana;
     QPointer<QWidget> fFoco;
 };

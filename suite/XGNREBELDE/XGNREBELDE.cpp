@@ -34,6 +34,7 @@
 //   hija-nativa   returns a window of its own that holds a control with a native window of its own
 //   menu          returns the launcher's options menu, a window it had before the module
 //   ventana-q     returns a window of a class of its own that is no widget (a QWindow)
+//   bombear-tamano  lets pending events through in CambiarTamano, and records its end
 // Anything else returns a small window of its own. Every call is recorded as XGNPRUEBA does.
 namespace {
 QString conducta;
@@ -189,6 +190,10 @@ extern "C" void CambiarTamano(int32_t alto, int32_t ancho)
     Registrar({QStringLiteral("CambiarTamano"), QString::number(alto), QString::number(ancho)});
     if (Lanza("tamano"))
         Lanzar();
+    if (conducta == QLatin1String("bombear-tamano")) {
+        QCoreApplication::processEvents();
+        Registrar({QStringLiteral("FinCambiarTamano")});
+    }
 }
 
 extern "C" void VlmUnLoadDll(void)

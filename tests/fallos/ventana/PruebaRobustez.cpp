@@ -125,6 +125,25 @@ TEST_F(Robustez, UnaVentanaDelModuloQueNoEsWidgetSeDestruyeAntesQueSuBiblioteca)
     QTest::qWait(100);
 }
 
+// ---- A close that comes while the module's code runs ----
+
+// A module that lets events through while it takes its room: a close asked for then waits until
+// the module's call is over, since the closing frees the library the call returns into.
+TEST_F(Robustez, UnCierreDuranteElCambioDeTamanoEsperaAQueTermine)
+{
+    RVentanaAbierta abierta = AbrirVentana({"XGNREBELDE", " ", "Demo", " ", " ", " ", " ", "bombear-tamano"});
+    TFrmArvelo &v = *abierta.Ventana;
+    EXPECT_EQ(Pulsar(v), QStringList());
+    ASSERT_NE(v.HdlFrmModulo, 0u) << "hosted";
+    QTimer::singleShot(0, &v, [&v] { v.close(); });
+    v.resize(v.width() + 50, v.height());
+    EXPECT_TRUE(v.isVisible()) << "the close waits for the module";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v.isVisible(); }));
+    EXPECT_EQ(v.HdlModulo, nullptr);
+    const QStringList llamadas = Llamadas();
+    EXPECT_EQ(llamadas.mid(llamadas.size() - 2), (QStringList{"FinCambiarTamano", "VlmUnLoadDll"}));
+}
+
 // ---- A module that throws what is no standard exception, or one of its own ----
 
 struct CasoLanzamiento
