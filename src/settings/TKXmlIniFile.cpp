@@ -445,13 +445,8 @@ void TKXmlIniFile::EraseSection(const QString &seccion)
 void TKXmlIniFile::UpdateFile()
 {
     TEscritorBytes escritor;
-    // Sized from the last save, or the file on disk, so the text is not copied as it grows; a file
-    // past the size limit was not read and says nothing of the text.
-    qsizetype previsto = fTamanoGuardado;
-    if (previsto == 0) {
-        const qint64 enDisco = QFileInfo(FXMLFileName).size();
-        previsto = enDisco <= kTamanoMaximoArchivo ? enDisco : 0;
-    }
+    // Sized from the last save, or the text read, so the output is not copied as it grows.
+    const qsizetype previsto = fTamanoGuardado != 0 ? fTamanoGuardado : fTextoLeido.size();
     escritor.Bytes.reserve(previsto + previsto / 8 + 4096);
     FXMLDoc.save(escritor, "  ", kOpcionesEscritura, pugi::encoding_utf8);
     if (fArchivoIlegible)

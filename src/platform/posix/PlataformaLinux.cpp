@@ -163,7 +163,9 @@ void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArr
     // what it points at (as root, QSaveFile would rename the new file over /dev/zero).
     if (destino.exists() && !destino.isFile() && QFileInfo(ruta).isSymLink())
         QFile::remove(ruta);
-    QuitarTemporalesAbandonados(destino);
+    // Those of a save cut short were left by an earlier process: one sweep a process is enough.
+    if (fArchivosBarridos.insert(destino.absoluteFilePath()).second)
+        QuitarTemporalesAbandonados(destino);
     QSaveFile archivo(ruta);
     const bool correcto = archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
                           && archivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "platform/Plataforma.h"
 
 // Linux with X11: the POSIX parts live in posix/, the window-system parts in x11/.
@@ -61,4 +63,8 @@ public:
     void OcultarVentanaPrueba(uint32_t ventana) override;
     void MostrarVentanaPrueba(uint32_t ventana) override;
     bool EsperarVentanaDeProceso(qint64 proceso, int milisegundos) override;
+
+private:
+    // The settings files whose abandoned temporary files this process has swept.
+    std::set<QString> fArchivosBarridos;
 };
