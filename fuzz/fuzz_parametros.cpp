@@ -6,6 +6,7 @@
 #include "comun/EArvelo.h"
 #include "comun/Fuzz.h"
 #include "modules/TextoPermisos.h"
+#include "settings/TextoArchivo.h"
 #include "startup/ParametrosLanzamiento.h"
 
 namespace {
@@ -53,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano)
     qsizetype siguiente = 0;
     for (size_t i = 1; i < partes.size(); ++i)
         if (!partes[i].isEmpty()) {
-            Exigir(siguiente < parametros.size() && parametros[siguiente] == QString::fromLocal8Bit(partes[i]),
-                   "cada argumento no vacío toma la siguiente posición", QString::fromLocal8Bit(partes[i]));
+            Exigir(siguiente < parametros.size() && parametros[siguiente] == DecodificarUtf8OAnsi(partes[i]),
+                   "cada argumento no vacío toma la siguiente posición", DecodificarUtf8OAnsi(partes[i]));
             ++siguiente;
         }
     Exigir(siguiente == parametros.size(), "un argumento vacío no toma posición");

@@ -7,11 +7,12 @@ QStringList ParametrosLanzamiento(int argc, const char *const *argv)
 {
     QStringList parametros;
     for (int i = 1; i < argc; ++i) {
+        // Empty by its bytes, as where the password is hidden: both count the same positions.
+        if (argv[i][0] == '\0')
+            continue;
         // A caller of a desk in the ANSI code page passes its bytes: read as UTF-8 alone, each
         // letter beyond ASCII would be lost, and two passwords would become one.
-        QString argumento = DecodificarUtf8OAnsi(QByteArray(argv[i]));
-        if (!argumento.isEmpty())
-            parametros.append(argumento);
+        parametros.append(DecodificarUtf8OAnsi(QByteArray(argv[i])));
     }
     return parametros;
 }
