@@ -159,10 +159,14 @@ QWidget *WidgetHospedado(const TCajaDesplazable *area, uint32_t ventana)
 
 void EnfocarHospedado(QWidget *hospedado)
 {
-    if (hospedado->property(kExtranjera).toBool())
+    if (hospedado->property(kExtranjera).toBool()) {
+        // The container stands for the window among the launcher's controls: while it has the
+        // focus, the keyboard is the window's.
+        hospedado->setFocus(Qt::MouseFocusReason);
         Plataforma::Actual().EnfocarVentana(VentanaDe(hospedado));
-    else
+    } else {
         DestinoFoco(hospedado)->setFocus(Qt::MouseFocusReason);
+    }
 }
 
 void TFrmArvelo::MostrarInfoEjecucion(const QString &programa, const QString &version)
@@ -300,6 +304,18 @@ void TFrmArvelo::UbicarFormulario(uint32_t ventana, TCajaDesplazable *area)
         EnfocarHospedado(hospedado);
     }
     AjustarTamanoModulo(area);
+}
+
+void TFrmArvelo::DevolverFocoAlHospedado()
+{
+    // The window manager focuses the launcher's own window when it activates it, whichever window
+    // inside had the keyboard: a click on a window of another connection, or the activation asked
+    // for on hosting, would leave that window without it. A control of the launcher the user moved
+    // to keeps it.
+    QWidget *hospedado = WidgetHospedado(SbxFrmQMOD, HdlFrmModulo);
+    QWidget *enfocado = focusWidget();
+    if (hospedado && enfocado && (enfocado == hospedado || hospedado->isAncestorOf(enfocado)))
+        EnfocarHospedado(hospedado);
 }
 
 void TFrmArvelo::SbxFrmQMODResize(QObject *) { UbicarFormulario(HdlFrmModulo, SbxFrmQMOD); }

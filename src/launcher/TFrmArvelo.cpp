@@ -80,6 +80,9 @@ bool TFrmArvelo::nativeEvent(const QByteArray &tipo, void *mensaje, qintptr *res
     // Qt takes in the new frame only after this event, hence the queued call.
     if (tipo == "xcb_generic_event_t" && Plataforma::Actual().EsCambioDeMarco(mensaje))
         QMetaObject::invokeMethod(this, [this] { Atender([this] { ReajustarSiCambioElMarco(); }); }, Qt::QueuedConnection);
+    // Only the events of the window's own native window come here.
+    if (tipo == "xcb_generic_event_t" && Plataforma::Actual().EsFocoPropio(mensaje))
+        Atender([this] { DevolverFocoAlHospedado(); });
     return QWidget::nativeEvent(tipo, mensaje, resultado);
 }
 

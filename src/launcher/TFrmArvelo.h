@@ -93,6 +93,9 @@ public:
     // A hosted window of another connection that was hidden when taken in, now mapped by its module.
     void MostrarHospedadaOculta(uint32_t ventana, TCajaDesplazable *area);
     void SbxFrmQMODResize(QObject *Sender = nullptr);
+    // The window itself took the keyboard focus: it goes on to the hosted window when that is the
+    // window's focused control.
+    void DevolverFocoAlHospedado();
     bool BuscarVentanaProc(uint32_t ventana);
     void MostrarCargando();
     void SpeedButton2Click(QObject *Sender = nullptr);

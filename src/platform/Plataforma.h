@@ -137,6 +137,9 @@ public:
     virtual void AlMapearseVentana(uint32_t ventana, std::function<void()> accion) = 0;
     // Whether a native event of the toolkit tells that the window manager changed a window's frame.
     virtual bool EsCambioDeMarco(const void *evento) const = 0;
+    // Whether a native event of the toolkit tells that its window took the keyboard focus itself,
+    // not a window inside it nor the one under the pointer.
+    virtual bool EsFocoPropio(const void *evento) const = 0;
     // Where a window's origin lies in an ancestor's coordinates; none when it is not a descendant.
     virtual std::optional<QPoint> PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const = 0;
     // A window's ancestors, its parent first and the root last; empty for the root or a window
@@ -144,8 +147,8 @@ public:
     virtual std::vector<uint32_t> Antecesores(uint32_t ventana) const = 0;
 
     // For tests and benchmarks: a bare mapped top-level window on a connection of its own, standing
-    // for a module's window; tipo is a _NET_WM_WINDOW_TYPE suffix ("DOCK", "UTILITY"), empty for a
-    // normal window.
+    // for a module's window that takes its own keys and clicks; tipo is a _NET_WM_WINDOW_TYPE
+    // suffix ("DOCK", "UTILITY"), empty for a normal window.
     virtual uint32_t CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio = 0,
                                         const QString &tipo = {}) = 0;
     virtual void DestruirVentanaPrueba(uint32_t ventana) = 0;
@@ -153,4 +156,9 @@ public:
     virtual void MostrarVentanaPrueba(uint32_t ventana) = 0;
     // Waits until a top-level window of the process is mapped; false when the time runs out first.
     virtual bool EsperarVentanaDeProceso(qint64 proceso, int milisegundos) = 0;
+    // The key presses a test window has received so far.
+    virtual int TeclasRecibidas(uint32_t ventana) = 0;
+    // Waits until the window manager has handled what it was sent before: it answers a request for
+    // a frame's extents in its turn. False with no window manager, or when the time runs out first.
+    virtual bool EsperarGestorVentanas(int milisegundos) = 0;
 };

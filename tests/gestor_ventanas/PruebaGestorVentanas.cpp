@@ -2,13 +2,17 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include "comun/SuitePrueba.h"
+#include "launcher/Hospedaje.h"
 #include "launcher/TCajaDesplazable.h"
 #include "launcher/TFrmArvelo.h"
 #include "platform/Plataforma.h"
@@ -30,6 +34,25 @@ QString Propiedad(uint32_t ventana, const char *nombre)
     xprop.waitForFinished();
     return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }
+
+// Moves the real pointer and types on the real keyboard, as the user does.
+void Xdotool(const QStringList &argumentos)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), argumentos);
+    ASSERT_TRUE(xdotool.waitForFinished());
+    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+}
+
+// xdotool's own wait never ends when the pointer is there already.
+void LlevarPuntero(QPoint global)
+{
+    Xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == global; }))
+        << QCursor::pos().x() << "," << QCursor::pos().y();
+}
+
+QPoint Centro(const QWidget *control) { return control->mapToGlobal(control->rect().center()); }
 
 // The manager has taken the window in: it tells the client how wide its frame is.
 bool Enmarcada(uint32_t ventana) { return Propiedad(ventana, "_NET_FRAME_EXTENTS").contains(QLatin1Char('=')); }
@@ -124,4 +147,98 @@ TEST_F(GestorVentanas, LaVentanaDelModuloEnmarcadaSeEncuentraYSeHospeda)
     fAbierta.Ventana.reset();
     Plataforma::Actual().DestruirVentanaPrueba(modulo);
 }
+
+struct RCasoTeclado
+{
+    const char *Nombre;
+    // The user activates another window and then clicks in the middle of the module's one.
+    bool VolverConClic;
+};
+
+void PrintTo(const RCasoTeclado &caso, std::ostream *salida) { *salida << caso.Nombre; }
+
+class TecladoHospedado : public GestorVentanas, public ::testing::WithParamInterface<RCasoTeclado>
+{
+protected:
+    void TearDown() override
+    {
+        fAbierta.Ventana.reset();
+        for (const uint32_t ventana : fVentanas)
+            Plataforma::Actual().DestruirVentanaPrueba(ventana);
+    }
+
+    uint32_t CrearVentana(const char *clase, const QRect &geometria)
+    {
+        fVentanas.push_back(Plataforma::Actual().CrearVentanaPrueba(QString::fromLatin1(clase), geometria));
+        return fVentanas.back();
+    }
+
+    // A window of another connection, found and hosted as the module's.
+    uint32_t Hospedar()
+    {
+        const uint32_t modulo = CrearVentana("TFrmNmPrueba", {500, 300, 300, 200});
+        if (!QTest::qWaitFor([&] { return Enmarcada(modulo); }))
+            return 0;
+        MostrarEnVentana(true);
+        V().MostrarInfoEjecucion(QStringLiteral("ZNmPrueba.qmod"), QStringLiteral("1.0.0.0"));
+        V().cbxQMOD->setEditText(QStringLiteral("/opt/velkor/GGen/bin1/ZNmPrueba.qmod"));
+        V().MostrarFormulario(0);
+        return V().HdlFrmModulo == modulo ? modulo : 0;
+    }
+
+    void ActivarOtra()
+    {
+        const uint32_t otra = CrearVentana("TFrmOtra", {1000, 700, 200, 150});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enmarcada(otra); }));
+        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(otra)});
+    }
+
+    // The window the manager has made the active one, as it tells every client on the root.
+    bool EsLaActiva()
+    {
+        const uint32_t raiz = Plataforma::Actual().Antecesores(Id()).back();
+        return Propiedad(raiz, "_NET_ACTIVE_WINDOW").trimmed().endsWith(QStringLiteral("0x%1").arg(Id(), 0, 16));
+    }
+
+    std::vector<uint32_t> fVentanas;
+};
+
+// A window of another connection keeps the keyboard the manager gives the launcher's frame.
+TEST_P(TecladoHospedado, VaAlModuloConElPunteroFuera)
+{
+    const uint32_t modulo = Hospedar();
+    ASSERT_TRUE(modulo);
+    if (GetParam().VolverConClic) {
+        ActivarOtra();
+        LlevarPuntero(Centro(WidgetHospedado(V().SbxFrmQMOD, modulo)));
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return EsLaActiva(); }));
+    }
+    LlevarPuntero(Centro(V().LblCodProg));
+    // The manager has answered the launcher's activation, or the click, by now.
+    ASSERT_TRUE(Plataforma::Actual().EsperarGestorVentanas(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Plataforma::Actual().VentanaConFoco() == modulo; }))
+        << "foco en " << Plataforma::Actual().VentanaConFoco() << ", marco " << Id();
+    const int antes = Plataforma::Actual().TeclasRecibidas(modulo);
+    Xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Plataforma::Actual().TeclasRecibidas(modulo) > antes; }));
+}
+
+// The user moved to one of the launcher's controls: activating the launcher again leaves the
+// keyboard there.
+TEST_F(TecladoHospedado, UnControlDelLanzadorConservaElTeclado)
+{
+    ASSERT_TRUE(Hospedar());
+    V().Button3->setFocus(Qt::TabFocusReason);
+    ActivarOtra();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !V().isActiveWindow(); }));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(Id())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return V().isActiveWindow(); }));
+    EXPECT_EQ(Plataforma::Actual().VentanaConFoco(), Id());
+    EXPECT_TRUE(V().Button3->hasFocus());
+}
+
+INSTANTIATE_TEST_SUITE_P(Momentos, TecladoHospedado,
+                         ::testing::Values(RCasoTeclado{"AlHospedarse", false}, RCasoTeclado{"TrasClicDeVuelta", true}),
+                         [](const auto &caso) { return std::string(caso.param.Nombre); });
 } // namespace

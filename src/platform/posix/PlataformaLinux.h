@@ -55,6 +55,7 @@ public:
     void AlPerderseLaPantalla(std::function<void()> accion) override;
     void AlMapearseVentana(uint32_t ventana, std::function<void()> accion) override;
     bool EsCambioDeMarco(const void *evento) const override;
+    bool EsFocoPropio(const void *evento) const override;
     std::optional<QPoint> PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const override;
     std::vector<uint32_t> Antecesores(uint32_t ventana) const override;
     uint32_t CrearVentanaPrueba(const QString &clase, const QRect &geometria, uint32_t duenio,
@@ -63,6 +64,8 @@ public:
     void OcultarVentanaPrueba(uint32_t ventana) override;
     void MostrarVentanaPrueba(uint32_t ventana) override;
     bool EsperarVentanaDeProceso(qint64 proceso, int milisegundos) override;
+    int TeclasRecibidas(uint32_t ventana) override;
+    bool EsperarGestorVentanas(int milisegundos) override;
 
 private:
     // The settings files whose abandoned temporary files this process has swept.

@@ -280,6 +280,32 @@ void Sincronizar(xcb_connection_t *conexion)
     std::free(xcb_get_input_focus_reply(conexion, xcb_get_input_focus(conexion), nullptr));
 }
 
+// Key presses each test window has received, counted as the test connection's events are read.
+QHash<uint32_t, int> teclasPrueba;
+
+// The test connection's next waiting event, its key presses counted; none when none waits.
+Respuesta<xcb_generic_event_t> EventoPruebas(xcb_connection_t *conexion)
+{
+    auto evento = Tomar(xcb_poll_for_event(conexion));
+    if (evento && (evento->response_type & 0x7f) == XCB_KEY_PRESS)
+        ++teclasPrueba[reinterpret_cast<const xcb_key_press_event_t *>(evento.get())->event];
+    return evento;
+}
+
+// Reads the test connection's events until one is the one looked for; false when the time runs out first.
+bool EsperarEventoPruebas(xcb_connection_t *conexion, const QDeadlineTimer &plazo,
+                          const std::function<bool(const xcb_generic_event_t *)> &buscado)
+{
+    pollfd espera{xcb_get_file_descriptor(conexion), POLLIN, 0};
+    for (;;) {
+        while (auto evento = EventoPruebas(conexion))
+            if (buscado(evento.get()))
+                return true;
+        if (::poll(&espera, 1, static_cast<int>(plazo.remainingTime())) <= 0)
+            return false;
+    }
+}
+
 void PonerPropiedad(xcb_connection_t *conexion, xcb_window_t ventana, xcb_atom_t propiedad, xcb_atom_t tipo,
                     uint8_t formato, uint32_t elementos, const void *datos)
 {
@@ -481,6 +507,17 @@ bool PlataformaLinux::EsCambioDeMarco(const void *evento) const
     return propiedad->atom == Atomo(ConexionQt(), "_NET_FRAME_EXTENTS");
 }
 
+bool PlataformaLinux::EsFocoPropio(const void *evento) const
+{
+    const auto *generico = static_cast<const xcb_generic_event_t *>(evento);
+    if ((generico->response_type & 0x7f) != XCB_FOCUS_IN)
+        return false;
+    // The virtual details pass the focus on to a window inside; the pointer ones follow the pointer.
+    const uint8_t detalle = static_cast<const xcb_focus_in_event_t *>(evento)->detail;
+    return detalle == XCB_NOTIFY_DETAIL_ANCESTOR || detalle == XCB_NOTIFY_DETAIL_INFERIOR ||
+           detalle == XCB_NOTIFY_DETAIL_NONLINEAR;
+}
+
 std::optional<QPoint> PlataformaLinux::PosicionEnAntecesor(uint32_t ventana, uint32_t antecesor) const
 {
     xcb_connection_t *conexion = ConexionQt();
@@ -521,11 +558,12 @@ uint32_t PlataformaLinux::CrearVentanaPrueba(const QString &clase, const QRect &
     xcb_connection_t *conexion = ConexionPruebas();
     const xcb_screen_t *pantalla = xcb_setup_roots_iterator(xcb_get_setup(conexion)).data;
     const xcb_window_t ventana = xcb_generate_id(conexion);
-    const uint32_t fondo = pantalla->white_pixel;
+    // Keys and clicks are the window's own, as they are a module's that takes input.
+    const uint32_t atributos[] = {pantalla->white_pixel, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS};
     xcb_create_window(conexion, XCB_COPY_FROM_PARENT, ventana, pantalla->root, static_cast<int16_t>(geometria.x()),
                       static_cast<int16_t>(geometria.y()), static_cast<uint16_t>(geometria.width()),
                       static_cast<uint16_t>(geometria.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      pantalla->root_visual, XCB_CW_BACK_PIXEL, &fondo);
+                      pantalla->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, atributos);
     const QByteArray claseWm = QByteArray("prueba\0", 7) + clase.toLatin1() + '\0';
     PonerPropiedad(conexion, ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, static_cast<uint32_t>(claseWm.size()),
                    claseWm.constData());
@@ -573,8 +611,8 @@ bool PlataformaLinux::EsperarVentanaDeProceso(qint64 proceso, int milisegundos)
         const uint32_t ninguna = 0;
         xcb_change_window_attributes(conexion, raiz, XCB_CW_EVENT_MASK, &ninguna);
         Sincronizar(conexion);
-        while (auto *evento = xcb_poll_for_event(conexion))
-            std::free(evento);
+        while (EventoPruebas(conexion)) {
+        }
     };
     // The window may have been mapped before the watch began.
     for (const uint32_t ventana : Hijas(conexion, raiz))
@@ -582,21 +620,51 @@ bool PlataformaLinux::EsperarVentanaDeProceso(qint64 proceso, int milisegundos)
             apagar();
             return true;
         }
-    const QDeadlineTimer plazo(milisegundos);
-    pollfd espera{xcb_get_file_descriptor(conexion), POLLIN, 0};
-    for (;;) {
-        while (auto evento = Tomar(xcb_poll_for_event(conexion))) {
-            if ((evento->response_type & 0x7f) != XCB_MAP_NOTIFY)
-                continue;
-            const auto *mapeo = reinterpret_cast<const xcb_map_notify_event_t *>(evento.get());
-            if (EsDelProceso(conexion, mapeo->window, proceso)) {
-                apagar();
-                return true;
-            }
-        }
-        if (::poll(&espera, 1, static_cast<int>(plazo.remainingTime())) <= 0) {
-            apagar();
-            return false;
-        }
+    const bool mapeada =
+        EsperarEventoPruebas(conexion, QDeadlineTimer(milisegundos), [&](const xcb_generic_event_t *evento) {
+            return (evento->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                   EsDelProceso(conexion, reinterpret_cast<const xcb_map_notify_event_t *>(evento)->window, proceso);
+        });
+    apagar();
+    return mapeada;
+}
+
+int PlataformaLinux::TeclasRecibidas(uint32_t ventana)
+{
+    xcb_connection_t *conexion = ConexionPruebas();
+    // What the server sent before now is read.
+    Sincronizar(conexion);
+    while (EventoPruebas(conexion)) {
     }
+    return teclasPrueba.value(ventana);
+}
+
+bool PlataformaLinux::EsperarGestorVentanas(int milisegundos)
+{
+    xcb_connection_t *conexion = ConexionPruebas();
+    const xcb_screen_t *pantalla = xcb_setup_roots_iterator(xcb_get_setup(conexion)).data;
+    const std::vector<xcb_atom_t> atomos = Atomos(conexion, {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
+    // A window the manager has never seen: its answer is the extents it would give it.
+    const xcb_window_t ventana = xcb_generate_id(conexion);
+    const uint32_t mascara = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(conexion, XCB_COPY_FROM_PARENT, ventana, pantalla->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, pantalla->root_visual, XCB_CW_EVENT_MASK, &mascara);
+    xcb_client_message_event_t pedido{};
+    pedido.response_type = XCB_CLIENT_MESSAGE;
+    pedido.format = 32;
+    pedido.window = ventana;
+    pedido.type = atomos[0];
+    xcb_send_event(conexion, 0, pantalla->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&pedido));
+    xcb_flush(conexion);
+    const bool respondido =
+        EsperarEventoPruebas(conexion, QDeadlineTimer(milisegundos), [&](const xcb_generic_event_t *evento) {
+            const auto *propiedad = reinterpret_cast<const xcb_property_notify_event_t *>(evento);
+            return (evento->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && propiedad->window == ventana &&
+                   propiedad->atom == atomos[1];
+        });
+    xcb_destroy_window(conexion, ventana);
+    Sincronizar(conexion);
+    return respondido;
 }
