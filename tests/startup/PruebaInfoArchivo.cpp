@@ -39,11 +39,17 @@ struct RSegmentoPrueba
     std::vector<RNotaPrueba> Notas;
 };
 
+// The byte order the fixture writes its files in.
+bool bigEndian = false;
+
 template <typename T> void Poner(QByteArray &bytes, int posicion, T valor)
 {
     if (bytes.size() < posicion + static_cast<int>(sizeof valor))
         bytes.resize(posicion + static_cast<int>(sizeof valor), '\0');
-    qToLittleEndian(valor, bytes.data() + posicion);
+    if (bigEndian)
+        qToBigEndian(valor, bytes.data() + posicion);
+    else
+        qToLittleEndian(valor, bytes.data() + posicion);
 }
 
 void Rellenar(QByteArray &bytes, int inicio, uint32_t alineacion)
@@ -73,7 +79,7 @@ QByteArray ElfConNotas(bool bits64, const std::vector<RSegmentoPrueba> &segmento
     const int cabecera = bits64 ? 64 : 52;
     const int entrada = bits64 ? 56 : 32;
     QByteArray bytes("\x7f" "ELF", 4);
-    bytes.append(bits64 ? '\2' : '\1').append('\1').append('\1');
+    bytes.append(bits64 ? '\2' : '\1').append(bigEndian ? '\2' : '\1').append('\1');
     Poner<uint16_t>(bytes, bits64 ? 54 : 42, static_cast<uint16_t>(entrada));
     Poner<uint16_t>(bytes, bits64 ? 56 : 44, static_cast<uint16_t>(segmentos.size()));
     if (bits64)
@@ -128,6 +134,21 @@ TEST(VersionArchivo, LeeLaNotaEnCualquierSegmentoDeArchivosDe32Y64Bits)
         const QString ruta = carpeta.filePath(QStringLiteral("XGN%1.qmod").arg(++numero));
         EscribirArchivo(ruta, ElfConNotas(caso.Bits64, caso.Segmentos));
         EXPECT_EQ(VersionArchivo(ruta), caso.Esperada) << "caso " << numero;
+    }
+}
+
+// A file of the other byte order holds its numbers in that order too, the note's among them.
+TEST(VersionArchivo, LeeLosNumerosEnElOrdenDeBytesDelArchivo)
+{
+    const RNotaPrueba notaGrande{QByteArray("Velkor", 7), 1, QByteArray("\0\1\0\2\0\3\0\4", 8)};
+    QTemporaryDir carpeta;
+    for (const bool bits64 : {true, false}) {
+        bigEndian = true;
+        const QByteArray elf = ElfConNotas(bits64, {{4, {notaGrande}}});
+        bigEndian = false;
+        const QString ruta = carpeta.filePath(QStringLiteral("XGNGRANDE%1.qmod").arg(bits64 ? 64 : 32));
+        EscribirArchivo(ruta, elf);
+        EXPECT_EQ(VersionArchivo(ruta), "1.2.3.4") << (bits64 ? 64 : 32) << " bits";
     }
 }
 

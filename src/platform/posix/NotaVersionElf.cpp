@@ -115,7 +115,8 @@ std::optional<std::array<uint16_t, 4>> BuscarNota(const TArchivoElf &elf, const 
             && std::memcmp(elf.En(nombre), VELKOR_NOTA_NOMBRE, sizeof VELKOR_NOTA_NOMBRE) == 0
             && largoDescripcion == 4 * sizeof(uint16_t)) {
             std::array<uint16_t, 4> numeros{};
-            std::memcpy(numeros.data(), elf.En(descripcion), sizeof numeros);
+            for (size_t i = 0; i < numeros.size(); ++i)
+                numeros[i] = *elf.Leer<quint16>(descripcion + i * sizeof(uint16_t));
             return numeros;
         }
         posicion = siguiente;
