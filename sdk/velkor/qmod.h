@@ -72,10 +72,12 @@ static inline uint32_t VlmStringLength(const char16_t *texto)
  *   empresaPermisos    the company code followed at once by ten permission letters
  *   parametros         the additional parameters for this program
  *   versionFecha       the module file's version, ";", its date ("1.0.0.0;18/12/2026 10:15:42")
- * Returns the X11 id of the module's main window, or 0. With 0, the launcher looks for a
- * top-level window whose WM_CLASS class begins with "TFrm" followed by the program code from its
- * second character (module XNmPrueba.qmod: "TFrmNmPrueba"), letter case aside. The window may
- * belong to another X connection of the process, or be a Qt widget of the module. */
+ * Returns the X11 id of the module's main window, or 0. With 0, and "Mostrar en esta ventana al
+ * ejecutar" ticked, the launcher looks for a top-level window whose WM_CLASS class begins with
+ * "TFrm" followed by the program code from its second character (module XNmPrueba.qmod:
+ * "TFrmNmPrueba"), letter case aside; a window with an owner (WM_TRANSIENT_FOR) or of a utility,
+ * toolbar, menu, dock or splash type is passed over, and of several the last found is hosted.
+ * The window may belong to another X connection of the process, or be a Qt widget of the module. */
 typedef uint32_t (*VlmLoadDllProc)(uint32_t ventanaAplicacion, const char16_t *protocolo, const char16_t *alias,
                                    const char16_t *servidor, const char16_t *usuario, const char16_t *password,
                                    const char16_t *empresaPermisos, const char16_t *parametros,
@@ -86,7 +88,10 @@ typedef uint32_t (*VlmLoadDllProc)(uint32_t ventanaAplicacion, const char16_t *p
 typedef void (*CambiarTamanoProc)(int32_t alto, int32_t ancho);
 
 /* Called once when the launcher closes, before the library is unloaded: free everything here.
- * The module's window must be gone when it returns. */
+ * The module's window must be gone when it returns. A run that fails after VlmLoadDll returned
+ * (an exception from CambiarTamano, a window that cannot be hosted) unloads the library without
+ * calling it: what must end in any case, a thread or a timer, ends in a destructor of the
+ * library's own (a static object's, or __attribute__((destructor))). */
 typedef void (*VlmUnLoadDllProc)(void);
 
 /* The exports themselves. Declared here, a module's definitions take C linkage and the default

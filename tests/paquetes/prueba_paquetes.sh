@@ -232,7 +232,7 @@ read -r cabeceras <<<"$(PKG_CONFIG_PATH=$absoluta/pre/share/pkgconfig pkg-config
 # The README's shortest module exports VlmLoadDll alone, and links as well with a linker that
 # holds every name of the version script to a symbol (lld 17 and later; GNU ld when asked).
 mkdir -p "$ejemplos/hola"
-cat >"$ejemplos/hola/XGNHOLA.c" <<'FIN'
+cat >"$ejemplos/hola/XGNSALUDO.c" <<'FIN'
 #include <velkor/qmod.h>
 uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *protocolo, const char16_t *alias,
                     const char16_t *servidor, const char16_t *usuario, const char16_t *password,
@@ -241,15 +241,15 @@ uint32_t VlmLoadDll(uint32_t ventanaAplicacion, const char16_t *protocolo, const
     return 0;
 }
 FIN
-printf 'cmake_minimum_required(VERSION 3.25)\nproject(XGNHOLA LANGUAGES C)\nfind_package(VelkorQmod CONFIG REQUIRED)\nvelkor_agregar_modulo(XGNHOLA VERSION 1.0.0.0 XGNHOLA.c)\n' \
+printf 'cmake_minimum_required(VERSION 3.25)\nproject(XGNSALUDO LANGUAGES C)\nfind_package(VelkorQmod CONFIG REQUIRED)\nvelkor_agregar_modulo(XGNSALUDO VERSION 1.0.0.0 XGNSALUDO.c)\n' \
   >"$ejemplos/hola/CMakeLists.txt"
 { cmake -S "$ejemplos/hola" -B "$ejemplos/hola/build" -DCMAKE_PREFIX_PATH="$raiz/usr" \
     -DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-undefined-version && cmake --build "$ejemplos/hola/build"; } \
   >"$temporal/hola.log" 2>&1 || { cat "$temporal/hola.log" >&2; falla "el módulo más corto no se construye con el SDK"; }
 # shellcheck disable=SC2046 # pkg-config gives several flags
-cc -shared -fPIC $(pkg-config --cflags velkor-qmod) -o "$ejemplos/XGNHOLA.qmod" "$ejemplos/hola/XGNHOLA.c" \
+cc -shared -fPIC $(pkg-config --cflags velkor-qmod) -o "$ejemplos/XGNSALUDO.qmod" "$ejemplos/hola/XGNSALUDO.c" \
   $(pkg-config --libs velkor-qmod) -Wl,--no-undefined-version || falla "el módulo más corto no se construye con pkg-config"
-for modulo in "$ejemplos/hola/build/XGNHOLA.qmod" "$ejemplos/XGNHOLA.qmod"; do
+for modulo in "$ejemplos/hola/build/XGNSALUDO.qmod" "$ejemplos/XGNSALUDO.qmod"; do
   [ "$(nm -D --defined-only "$modulo" | awk '{print $3}')" = VlmLoadDll ] || falla "$(basename "$modulo") no exporta VlmLoadDll solo"
 done
 
