@@ -1,9 +1,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -22,6 +22,14 @@ bool EsSalida(const QEvent *evento)
         return false;
     const Qt::FocusReason motivo = static_cast<const QFocusEvent *>(evento)->reason();
     return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
+
+bool EsEnter(const QEvent *evento)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return false;
+    const int tecla = static_cast<const QKeyEvent *>(evento)->key();
+    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
 }
 } // namespace
 
@@ -49,21 +57,28 @@ void TFrmArvelo::ConectarEventos()
     connect(SbxFrmQMOD, &TCajaDesplazable::Redimensionada, this,
             [this] { Atender([&] { SbxFrmQMODResize(SbxFrmQMOD); }); });
 
-    // "Ejecutar" is the default button: Enter anywhere on the options panel presses it, unless the
-    // focus is on another button, which then takes the press itself. A hidden panel takes none.
-    auto *enter = new QShortcut(PnlOpts);
-    enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    enter->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(enter, &QShortcut::activated, this, [this] {
-        auto *enfocado = qobject_cast<QPushButton *>(focusWidget());
-        QPushButton *boton = enfocado && PnlOpts->isAncestorOf(enfocado) ? enfocado : BtnEjecutar;
-        if (boton->isEnabled())
-            boton->click();
-    });
+    // Enter reaches the options panel when the control that has the focus leaves it alone.
+    PnlOpts->installEventFilter(this);
+}
+
+void TFrmArvelo::PulsarBotonPorDefecto()
+{
+    // "Ejecutar" is the default button, unless the focus is on another button, which then takes
+    // the press itself.
+    auto *enfocado = qobject_cast<QPushButton *>(focusWidget());
+    QPushButton *boton = enfocado && PnlOpts->isAncestorOf(enfocado) ? enfocado : BtnEjecutar;
+    if (boton->isEnabled())
+        boton->click();
 }
 
 bool TFrmArvelo::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // An open list takes its Enter for the choice of an entry: it does not get here. A hidden
+    // panel takes none, even from a control inside that kept the focus.
+    if (objeto == PnlOpts && EsEnter(evento) && PnlOpts->isVisible()) {
+        PulsarBotonPorDefecto();
+        return true;
+    }
     if (EsSalida(evento)) {
         if (objeto == cbxQMOD)
             Atender([&] { cbxQMODExit(cbxQMOD); });

@@ -93,6 +93,8 @@ public:
     // A hosted window of another connection that was hidden when taken in, now mapped by its module.
     void MostrarHospedadaOculta(uint32_t ventana, TCajaDesplazable *area);
     void SbxFrmQMODResize(QObject *Sender = nullptr);
+    // Enter on the options panel: the focused button of the panel, or else "Ejecutar".
+    void PulsarBotonPorDefecto();
     // The window itself took the keyboard focus: it goes on to the hosted window when that is the
     // window's focused control.
     void DevolverFocoAlHospedado();

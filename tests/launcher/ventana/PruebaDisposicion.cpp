@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
@@ -394,14 +395,41 @@ TEST_F(Disposicion, EnterPulsaEjecutarSoloMientrasSeVenLasOpciones)
     QSignalSpy pulsado(V().BtnEjecutar, &QPushButton::clicked);
     V().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&V()));
-    V().EdtServidor->setFocus();
-    const QStringList mensajes = CapturarMensajes([&] { QTest::keyClick(V().windowHandle(), Qt::Key_Return); });
-    EXPECT_EQ(pulsado.count(), 1);
-    EXPECT_EQ(mensajes, QStringList{"Debe establecer un código de programa a ejecutar."});
+    int pulsaciones = 0;
+    for (QWidget *caja : std::initializer_list<QWidget *>{V().EdtServidor, V().cbxQMOD, V().CbxAlias, V().EdtUsuario,
+                                                          V().EdtPassword, V().EdtCodEmpr, V().EdtParAdic}) {
+        caja->setFocus();
+        const QStringList mensajes = CapturarMensajes([&] { QTest::keyClick(V().windowHandle(), Qt::Key_Return); });
+        EXPECT_EQ(pulsado.count(), ++pulsaciones) << caja->objectName().toStdString();
+        EXPECT_EQ(mensajes, QStringList{"Debe establecer un código de programa a ejecutar."});
+    }
 
     V().MostrarInfoEjecucion(QString(), QString());
     CapturarMensajes([&] { QTest::keyClick(V().windowHandle(), Qt::Key_Return); });
-    EXPECT_EQ(pulsado.count(), 1);
+    EXPECT_EQ(pulsado.count(), pulsaciones);
+}
+
+// Enter in an open list chooses the entry and closes the list, as anywhere else: it runs nothing.
+TEST_F(Disposicion, EnterEnUnaListaAbiertaSoloEligeLaEntrada)
+{
+    QSignalSpy pulsado(V().BtnEjecutar, &QPushButton::clicked);
+    V().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&V()));
+    V().cbxQMOD->addItem(QStringLiteral("XGNRECIENTE.qmod"));
+    // The alias list is read again as it drops down.
+    TSuitePrueba::Preparar().EscribirAlias("[Velkor7]\nDriverID=SQLITE\nDataBase=/no/existe.db\n"
+                                           "[Otro]\nDriverID=SQLITE\nDataBase=/no/existe.db\n");
+    for (QComboBox *caja : {V().cbxQMOD, static_cast<QComboBox *>(V().CbxAlias)}) {
+        caja->setFocus();
+        caja->showPopup();
+        ASSERT_TRUE(caja->view()->isVisible()) << caja->objectName().toStdString();
+        // The display gives the key to the list's own window, which holds the keyboard while open.
+        QWindow *lista = caja->view()->window()->windowHandle();
+        const QStringList mensajes = CapturarMensajes([&] { QTest::keyClick(lista, Qt::Key_Return); });
+        EXPECT_FALSE(caja->view()->isVisible());
+        EXPECT_EQ(mensajes, QStringList());
+    }
+    EXPECT_EQ(pulsado.count(), 0);
 }
 
 TEST_F(Disposicion, SalirDelCuadroDeProgramaLoAcepta)
