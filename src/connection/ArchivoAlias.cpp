@@ -7,6 +7,7 @@
 #include "comun/Texto.h"
 #include "launcher/TComboAlias.h"
 #include "launcher/TFrmArvelo.h"
+#include "launcher/TextoEnLista.h"
 #include "platform/Plataforma.h"
 #include "settings/Instalacion.h"
 #include "settings/TLectorIni.h"
@@ -121,7 +122,7 @@ void TFrmArvelo::CargarAlias()
     const QString texto = CbxAlias->currentText();
     CbxAlias->clear();
     CbxAlias->addItems(nombres);
-    CbxAlias->setEditText(texto);
+    MostrarTextoEnLista(CbxAlias, texto);
 }
 
 void TFrmArvelo::CbxAliasDropDown(QObject *) { CargarAlias(); }

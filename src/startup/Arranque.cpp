@@ -10,6 +10,7 @@
 #include "launcher/TBarraEstado.h"
 #include "launcher/TComboAlias.h"
 #include "launcher/TFrmArvelo.h"
+#include "launcher/TextoEnLista.h"
 #include "modules/ContratoModulo.h"
 #include "platform/Plataforma.h"
 #include "settings/CarpetaConfig.h"
@@ -95,9 +96,9 @@ void TFrmArvelo::FormShow(QObject *)
     {
         // Filling the box is no choice of the user's: the credentials are read once, below.
         const QSignalBlocker bloqueo(CbxAlias);
-        CbxAlias->setEditText(ParametroDado(Parametro(3))
-                                  ? Parametro(3)
-                                  : FIniConfig->ReadString(kInic, QStringLiteral("ALIA"), QStringLiteral("Velkor7")));
+        MostrarTextoEnLista(CbxAlias, ParametroDado(Parametro(3))
+                                          ? Parametro(3)
+                                          : FIniConfig->ReadString(kInic, QStringLiteral("ALIA"), QStringLiteral("Velkor7")));
     }
     EdtServidor->setText(ParametroDado(Parametro(4))
                              ? Parametro(4)
@@ -128,7 +129,7 @@ void TFrmArvelo::CargarProgramasRecientes()
     for (const QString &clave : claves)
         FMRUQmod->append(FIniConfig->ReadString(QStringLiteral("MRUQMOD"), clave, QString()));
     cbxQMOD->addItems(*FMRUQmod);
-    cbxQMOD->setEditText(texto);
+    MostrarTextoEnLista(cbxQMOD, texto);
 }
 
 void TFrmArvelo::ElegirProtocolo(const QString &protocolo)

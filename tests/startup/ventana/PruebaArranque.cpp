@@ -165,6 +165,31 @@ TEST_F(Arranque, LosTextosLargosSeConservanEnterosAlDarseYAlGuardarse)
     EsperarEstado(Estado(*reabierta.Ventana), esperado);
 }
 
+// The lists open on the entry the box shows, and the arrow keys go on from it: the alias stored,
+// also once its list is filled again at a drop-down, and no recent program for a text of none.
+TEST_F(Arranque, LasListasSiguenAlTextoQueMuestran)
+{
+    QByteArray configuracion = kConfiguracionGuardada;
+    configuracion.replace("XGNGUARDA.qmod</QMOD>", "abc</QMOD>");
+    configuracion.replace("</prueba_startup_ventana>", "  <MRUQMOD>\n    <_0 Name=\"0\">XGNRECIENTE0.qmod</_0>\n"
+                                                         "    <_1 Name=\"1\">XGNRECIENTE1.qmod</_1>\n  </MRUQMOD>\n"
+                                                         "</prueba_startup_ventana>");
+    EscribirConfiguracion(configuracion);
+    RVentanaAbierta abierta = AbrirVentana({});
+    TFrmArvelo &v = *abierta.Ventana;
+    EXPECT_EQ(v.CbxAlias->currentIndex(), v.CbxAlias->findText(QStringLiteral("Pruebas")));
+    v.CbxAlias->showPopup();
+    v.CbxAlias->hidePopup();
+    EXPECT_EQ(v.CbxAlias->currentIndex(), v.CbxAlias->findText(QStringLiteral("Pruebas")));
+    EXPECT_EQ(v.CbxAlias->currentText(), QStringLiteral("Pruebas"));
+
+    ASSERT_EQ(v.cbxQMOD->count(), 2);
+    EXPECT_EQ(v.cbxQMOD->currentText(), QStringLiteral("abc.qmod"));
+    v.cbxQMOD->setFocus();
+    QTest::keyClick(v.cbxQMOD, Qt::Key_Down);
+    EXPECT_EQ(v.cbxQMOD->currentText(), QStringLiteral("XGNRECIENTE0.qmod"));
+}
+
 TEST_F(Arranque, LosParametrosEnBlancoSeSaltanYLosDemasConservanSuPosicion)
 {
     EscribirConfiguracion(kConfiguracionGuardada);
