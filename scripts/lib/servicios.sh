@@ -33,9 +33,11 @@ preparar_carpeta_runtime() {
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number itself (-displayfd):
 # a display of another server that this shell cannot see in /tmp (another mount namespace, a
 # chroot) is still taken, and a check by lock files would pick it and then talk to that server.
+# Further arguments go to Xvfb after its first screen (more screens: -screen 1 1024x768x24).
 iniciar_xvfb() {
   local temporal=$1 pid n=
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$temporal/pantalla" >"$temporal/xvfb.log" 2>&1 &
+  shift
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 "$@" -nolisten tcp 3>"$temporal/pantalla" >"$temporal/xvfb.log" 2>&1 &
   pid=$!
   pids_servicios+=("$pid")
   for _ in $(seq 100); do

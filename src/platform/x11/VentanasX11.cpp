@@ -35,7 +35,23 @@ xcb_connection_t *ConexionQt()
     return conexion;
 }
 
-xcb_window_t Raiz(xcb_connection_t *conexion) { return xcb_setup_roots_iterator(xcb_get_setup(conexion)).data->root; }
+// The screen the display's name gives, the one the toolkit's windows are on; the first when the
+// name gives none or one the server does not have. A window of another screen cannot be hosted.
+const xcb_screen_t *Pantalla(xcb_connection_t *conexion)
+{
+    int numero = 0;
+    char *servidor = nullptr;
+    int pantalla = 0;
+    if (xcb_parse_display(nullptr, &servidor, &numero, &pantalla))
+        std::free(servidor);
+    xcb_screen_iterator_t pantallas = xcb_setup_roots_iterator(xcb_get_setup(conexion));
+    const xcb_screen_t *primera = pantallas.data;
+    for (; pantallas.rem > 0 && pantalla > 0; --pantalla)
+        xcb_screen_next(&pantallas);
+    return pantallas.rem > 0 ? pantallas.data : primera;
+}
+
+xcb_window_t Raiz(xcb_connection_t *conexion) { return Pantalla(conexion)->root; }
 
 // The atoms of the names, in their order; those not known yet are asked of the server together.
 std::vector<xcb_atom_t> Atomos(xcb_connection_t *conexion, const std::vector<QByteArray> &nombres)
@@ -117,9 +133,11 @@ std::vector<RNodoVentana> ArbolClientes(xcb_connection_t *conexion, const std::v
             nodos[i].Clase = clase && clase->type != XCB_ATOM_NONE;
             if (!bajar)
                 continue;
-            // A window with a class is a client: what lies below it is not wanted.
+            // A window with a class is a client: what lies below it is not wanted. Its answer is
+            // read all the same: the connection looks an answer up among those it holds, oldest
+            // first, and each one left there makes every later look-up longer.
             if (nodos[i].Clase) {
-                xcb_discard_reply(conexion, pedidoArbol.sequence);
+                std::free(xcb_query_tree_reply(conexion, pedidoArbol, nullptr));
                 continue;
             }
             auto arbol = Tomar(xcb_query_tree_reply(conexion, pedidoArbol, nullptr));
@@ -219,6 +237,16 @@ std::optional<QRect> Geometria(xcb_connection_t *conexion, xcb_get_geometry_cook
     return QRect(respuesta->x, respuesta->y, respuesta->width, respuesta->height);
 }
 
+// The rectangle the window covers on the screen, its border included.
+std::optional<QRect> GeometriaExterior(xcb_connection_t *conexion, xcb_get_geometry_cookie_t pedido)
+{
+    auto respuesta = Tomar(xcb_get_geometry_reply(conexion, pedido, nullptr));
+    if (!respuesta)
+        return std::nullopt;
+    const int borde = respuesta->border_width;
+    return QRect(respuesta->x, respuesta->y, respuesta->width + 2 * borde, respuesta->height + 2 * borde);
+}
+
 bool EsVisible(xcb_connection_t *conexion, xcb_window_t ventana)
 {
     auto atributos =
@@ -246,13 +274,6 @@ struct RPedidosBarra
     xcb_get_window_attributes_cookie_t Atributos;
     xcb_get_geometry_cookie_t Geometria;
 };
-
-void Descartar(xcb_connection_t *conexion, const RPedidosBarra &pedidos)
-{
-    xcb_discard_reply(conexion, pedidos.Tipos.sequence);
-    xcb_discard_reply(conexion, pedidos.Atributos.sequence);
-    xcb_discard_reply(conexion, pedidos.Geometria.sequence);
-}
 
 bool EsDelProceso(xcb_connection_t *conexion, xcb_window_t ventana, qint64 proceso)
 {
@@ -375,40 +396,22 @@ int32_t PlataformaLinux::GrosorBarraTareas() const
     xcb_connection_t *conexion = ConexionQt();
     // Both atoms in one round trip: the taskbar search wants the window type's too.
     const xcb_atom_t dock = Atomos(conexion, {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK"}).back();
-    const auto pedir = [conexion](xcb_window_t ventana) {
-        return RPedidosBarra{PedirTipos(conexion, ventana), xcb_get_window_attributes(conexion, ventana),
-                             xcb_get_geometry(conexion, ventana)};
-    };
-    // Each top-level window's answers are asked along with the search for its client, in the same
-    // round trip: a window that no window manager framed is its own client, and they are the ones
-    // wanted. Only a framed one's client is asked again.
-    const std::vector<uint32_t> superiores = Hijas(conexion, Raiz(conexion));
+    // Each client is asked along with every other one, and every answer is read in its turn, also
+    // past the first dock: an answer left behind makes each later look-up of the connection
+    // longer, which on a desk of thousands of windows made the search quadratic.
     std::vector<RPedidosBarra> pedidos;
-    for (const uint32_t ventana : superiores)
-        pedidos.push_back(pedir(ventana));
-    const std::vector<RNodoVentana> nodos = ArbolClientes(conexion, superiores);
-    for (size_t i = 0; i < superiores.size(); ++i) {
-        const uint32_t cliente = nodos[ClienteEnArbol(nodos, i)].Ventana;
-        if (cliente != superiores[i]) {
-            Descartar(conexion, pedidos[i]);
-            pedidos[i] = pedir(cliente);
-        }
+    for (const uint32_t cliente : NivelSuperior(conexion))
+        pedidos.push_back({PedirTipos(conexion, cliente), xcb_get_window_attributes(conexion, cliente),
+                           xcb_get_geometry(conexion, cliente)});
+    std::optional<int32_t> grosor;
+    for (const RPedidosBarra &pedido : pedidos) {
+        const auto tipos = TiposVentana(conexion, pedido.Tipos);
+        const bool redirigida = EsRedirigida(conexion, pedido.Atributos);
+        const auto exterior = GeometriaExterior(conexion, pedido.Geometria);
+        if (!grosor && !redirigida && std::find(tipos.begin(), tipos.end(), dock) != tipos.end())
+            grosor = exterior ? std::min(exterior->width(), exterior->height()) : 0;
     }
-    int32_t grosor = 0;
-    size_t i = 0;
-    for (; i < pedidos.size(); ++i) {
-        const auto tipos = TiposVentana(conexion, pedidos[i].Tipos);
-        const bool redirigida = EsRedirigida(conexion, pedidos[i].Atributos);
-        const auto geometria = Geometria(conexion, pedidos[i].Geometria);
-        if (std::find(tipos.begin(), tipos.end(), dock) == tipos.end() || redirigida)
-            continue;
-        grosor = geometria ? std::min(geometria->width(), geometria->height()) : 0;
-        break;
-    }
-    // The answers past the first dock are not wanted.
-    for (++i; i < pedidos.size(); ++i)
-        Descartar(conexion, pedidos[i]);
-    return grosor;
+    return grosor.value_or(0);
 }
 
 QSize PlataformaLinux::TamanoCliente(uint32_t ventana) const
@@ -556,7 +559,7 @@ uint32_t PlataformaLinux::CrearVentanaPrueba(const QString &clase, const QRect &
                                              const QString &tipo)
 {
     xcb_connection_t *conexion = ConexionPruebas();
-    const xcb_screen_t *pantalla = xcb_setup_roots_iterator(xcb_get_setup(conexion)).data;
+    const xcb_screen_t *pantalla = Pantalla(conexion);
     const xcb_window_t ventana = xcb_generate_id(conexion);
     // Keys and clicks are the window's own, as they are a module's that takes input.
     const uint32_t atributos[] = {pantalla->white_pixel, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS};
@@ -642,7 +645,7 @@ int PlataformaLinux::TeclasRecibidas(uint32_t ventana)
 bool PlataformaLinux::EsperarGestorVentanas(int milisegundos)
 {
     xcb_connection_t *conexion = ConexionPruebas();
-    const xcb_screen_t *pantalla = xcb_setup_roots_iterator(xcb_get_setup(conexion)).data;
+    const xcb_screen_t *pantalla = Pantalla(conexion);
     const std::vector<xcb_atom_t> atomos = Atomos(conexion, {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
     // A window the manager has never seen: its answer is the extents it would give it.
     const xcb_window_t ventana = xcb_generate_id(conexion);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <limits>
+#include <xcb/xcb.h>
 #include <optional>
 #include <vector>
 
@@ -388,6 +390,20 @@ TEST_F(Disposicion, CuentaLaPrimeraBarraDeTareasEnElOrdenDeApilado)
     for (const uint32_t ventana : ventanas)
         plataforma.DestruirVentanaPrueba(ventana);
     EXPECT_EQ(V().GrosorBarraTareas(), 0);
+}
+
+// The taskbar's thickness is that of the whole rectangle it covers, its border included.
+TEST_F(Disposicion, LaBarraDeTareasCuentaSuBorde)
+{
+    Plataforma &plataforma = Plataforma::Actual();
+    const uint32_t barra =
+        plataforma.CrearVentanaPrueba(QStringLiteral("Barra"), {0, 984, 1280, 30}, 0, QStringLiteral("DOCK"));
+    xcb_connection_t *conexion = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const uint32_t borde = 5;
+    xcb_configure_window(conexion, barra, XCB_CONFIG_WINDOW_BORDER_WIDTH, &borde);
+    std::free(xcb_get_input_focus_reply(conexion, xcb_get_input_focus(conexion), nullptr));
+    EXPECT_EQ(V().GrosorBarraTareas(), 40);
+    plataforma.DestruirVentanaPrueba(barra);
 }
 
 TEST_F(Disposicion, EnterPulsaEjecutarSoloMientrasSeVenLasOpciones)
