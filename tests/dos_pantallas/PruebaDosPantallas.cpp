@@ -12,13 +12,6 @@
 
 // Run by con_dos_pantallas.sh: a display of two screens, the launcher on the second.
 namespace {
-class TEntornoPantallas : public ::testing::Environment
-{
-public:
-    void SetUp() override { TSuitePrueba::Preparar(); }
-};
-const auto *const kEntorno = ::testing::AddGlobalTestEnvironment(new TEntornoPantallas);
-
 // Windows of a client of its own on the display's first screen, where the launcher is not.
 class TPrimeraPantalla
 {
