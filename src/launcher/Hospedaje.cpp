@@ -236,8 +236,11 @@ void TFrmArvelo::MostrarFormulario(uint32_t ventana)
         HdlFrmModulo = ventana;
         if (ventana == 0) {
             ClaseFormBuscada = ClaseFormulario(cbxQMOD->currentText());
-            for (const uint32_t candidata : Plataforma::Actual().VentanasNivelSuperior())
-                BuscarVentanaProc(candidata);
+            const Plataforma &plataforma = Plataforma::Actual();
+            const std::vector<uint32_t> candidatas = plataforma.VentanasNivelSuperior();
+            const std::vector<Plataforma::RDatosVentana> datos = plataforma.DatosVentanas(candidatas);
+            for (size_t i = 0; i < candidatas.size(); ++i)
+                BuscarVentanaProc(candidatas[i], datos[i]);
         }
         if (const uint32_t encontrada = HdlFrmModulo; encontrada != 0)
             IncrustarFormulario(encontrada, SbxFrmQMOD);
@@ -246,9 +249,8 @@ void TFrmArvelo::MostrarFormulario(uint32_t ventana)
     }
 }
 
-bool TFrmArvelo::BuscarVentanaProc(uint32_t ventana)
+bool TFrmArvelo::BuscarVentanaProc(uint32_t ventana, const Plataforma::RDatosVentana &datos)
 {
-    const Plataforma::RDatosVentana datos = Plataforma::Actual().DatosVentana(ventana);
     if (datos.Duenio != 0 || datos.Herramienta)
         return true;
     // Only the first 128 characters of a class name take part, as the class buffer holds no more.

@@ -11,6 +11,7 @@
 #include "connection/RAliasConn.h"
 #include "launcher/RRectangulo.h"
 #include "launcher/TDisenoArvelo.h"
+#include "platform/Plataforma.h"
 #include "modules/RPermEjec.h"
 #include "velkor/qmod.h"
 
@@ -98,7 +99,8 @@ public:
     // The window itself took the keyboard focus: it goes on to the hosted window when that is the
     // window's focused control.
     void DevolverFocoAlHospedado();
-    bool BuscarVentanaProc(uint32_t ventana);
+    // One window of the search, with what the display says of it.
+    bool BuscarVentanaProc(uint32_t ventana, const Plataforma::RDatosVentana &datos);
     void MostrarCargando();
     void SpeedButton2Click(QObject *Sender = nullptr);
     void MniVerArchConfigClick(QObject *Sender = nullptr);

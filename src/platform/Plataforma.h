@@ -117,7 +117,8 @@ public:
 
     // The top-level client windows of the display in stacking order, bottom first.
     virtual std::vector<uint32_t> VentanasNivelSuperior() const = 0;
-    virtual RDatosVentana DatosVentana(uint32_t ventana) const = 0;
+    // What the search looks at in each of the windows, in their order.
+    virtual std::vector<RDatosVentana> DatosVentanas(const std::vector<uint32_t> &ventanas) const = 0;
     // The thickness of the first dock window (the smaller of its width and height); 0 with none.
     virtual int32_t GrosorBarraTareas() const = 0;
     // The size of a window's client area; empty when the window is gone.

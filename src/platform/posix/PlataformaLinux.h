@@ -46,7 +46,7 @@ public:
     // Window system (x11/).
     QByteArray PluginVentanas() const override;
     std::vector<uint32_t> VentanasNivelSuperior() const override;
-    RDatosVentana DatosVentana(uint32_t ventana) const override;
+    std::vector<RDatosVentana> DatosVentanas(const std::vector<uint32_t> &ventanas) const override;
     int32_t GrosorBarraTareas() const override;
     QSize TamanoCliente(uint32_t ventana) const override;
     bool VentanaMostrada(uint32_t ventana) const override;

@@ -370,25 +370,37 @@ void PlataformaLinux::AlPerderseLaPantalla(std::function<void()> accion)
 
 std::vector<uint32_t> PlataformaLinux::VentanasNivelSuperior() const { return NivelSuperior(ConexionQt()); }
 
-Plataforma::RDatosVentana PlataformaLinux::DatosVentana(uint32_t ventana) const
+std::vector<Plataforma::RDatosVentana> PlataformaLinux::DatosVentanas(const std::vector<uint32_t> &ventanas) const
 {
     xcb_connection_t *conexion = ConexionQt();
-    const auto pedidoClase = PedirPropiedad(conexion, ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-    const auto pedidoDuenio = PedirPropiedad(conexion, ventana, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
-    const auto pedidoTipos = PedirTipos(conexion, ventana);
-    auto clase = Tomar(xcb_get_property_reply(conexion, pedidoClase, nullptr));
-    auto duenio = Tomar(xcb_get_property_reply(conexion, pedidoDuenio, nullptr));
-
-    RDatosVentana datos;
-    // WM_CLASS holds the instance name and then the class name, each ending in a zero byte.
-    const auto texto = Valores<char>(clase.get());
-    const auto finInstancia = std::find(texto.begin(), texto.end(), '\0');
-    if (finInstancia != texto.end())
-        datos.Clase = QString::fromLatin1(&*finInstancia + 1, std::find(finInstancia + 1, texto.end(), '\0') - finInstancia - 1);
-    const auto duenios = Valores<uint32_t>(duenio.get());
-    datos.Duenio = duenios.empty() ? 0 : duenios.front();
-    datos.Herramienta = EsTipoHerramienta(conexion, TiposVentana(conexion, pedidoTipos));
-    return datos;
+    // Every window is asked at once, and the answers read in their order: one round trip for the
+    // whole desk.
+    struct RPedidos
+    {
+        xcb_get_property_cookie_t Clase, Duenio, Tipos;
+    };
+    std::vector<RPedidos> pedidos;
+    for (const uint32_t ventana : ventanas)
+        pedidos.push_back({PedirPropiedad(conexion, ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING),
+                           PedirPropiedad(conexion, ventana, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW),
+                           PedirTipos(conexion, ventana)});
+    std::vector<RDatosVentana> todos;
+    for (const RPedidos &pedido : pedidos) {
+        auto clase = Tomar(xcb_get_property_reply(conexion, pedido.Clase, nullptr));
+        auto duenio = Tomar(xcb_get_property_reply(conexion, pedido.Duenio, nullptr));
+        RDatosVentana datos;
+        // WM_CLASS holds the instance name and then the class name, each ending in a zero byte.
+        const auto texto = Valores<char>(clase.get());
+        const auto finInstancia = std::find(texto.begin(), texto.end(), '\0');
+        if (finInstancia != texto.end())
+            datos.Clase =
+                QString::fromLatin1(&*finInstancia + 1, std::find(finInstancia + 1, texto.end(), '\0') - finInstancia - 1);
+        const auto duenios = Valores<uint32_t>(duenio.get());
+        datos.Duenio = duenios.empty() ? 0 : duenios.front();
+        datos.Herramienta = EsTipoHerramienta(conexion, TiposVentana(conexion, pedido.Tipos));
+        todos.push_back(datos);
+    }
+    return todos;
 }
 
 int32_t PlataformaLinux::GrosorBarraTareas() const
