@@ -24,12 +24,14 @@ bool EsSalida(const QEvent *evento)
     return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
 }
 
+// Enter alone, as a default button takes it: with Shift, Ctrl or Alt it is another key.
 bool EsEnter(const QEvent *evento)
 {
     if (evento->type() != QEvent::KeyPress)
         return false;
-    const int tecla = static_cast<const QKeyEvent *>(evento)->key();
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    const auto *tecla = static_cast<const QKeyEvent *>(evento);
+    return (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)
+           && (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 } // namespace
 
@@ -57,8 +59,10 @@ void TFrmArvelo::ConectarEventos()
     connect(SbxFrmQMOD, &TCajaDesplazable::Redimensionada, this,
             [this] { Atender([&] { SbxFrmQMODResize(SbxFrmQMOD); }); });
 
-    // Enter reaches the options panel when the control that has the focus leaves it alone.
+    // Enter reaches the options panel when the control that has the focus leaves it alone. The
+    // program and alias boxes are asked first: their completion of a typed text would take it.
     PnlOpts->installEventFilter(this);
+    CbxAlias->installEventFilter(this);
 }
 
 void TFrmArvelo::PulsarBotonPorDefecto()
@@ -75,7 +79,7 @@ bool TFrmArvelo::eventFilter(QObject *objeto, QEvent *evento)
 {
     // An open list takes its Enter for the choice of an entry: it does not get here. A hidden
     // panel takes none, even from a control inside that kept the focus.
-    if (objeto == PnlOpts && EsEnter(evento) && PnlOpts->isVisible()) {
+    if ((objeto == PnlOpts || objeto == cbxQMOD || objeto == CbxAlias) && EsEnter(evento) && PnlOpts->isVisible()) {
         PulsarBotonPorDefecto();
         return true;
     }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -422,6 +423,41 @@ TEST_F(Disposicion, EnterPulsaEjecutarSoloMientrasSeVenLasOpciones)
 
     V().MostrarInfoEjecucion(QString(), QString());
     CapturarMensajes([&] { QTest::keyClick(V().windowHandle(), Qt::Key_Return); });
+    EXPECT_EQ(pulsado.count(), pulsaciones);
+}
+
+// Enter presses Ejecutar also while a box completes the typed start of an entry, and only alone:
+// with Shift, Ctrl or Alt it is another key.
+TEST_F(Disposicion, EnterSoloPulsaEjecutarTambienConLaCajaCompletando)
+{
+    QSignalSpy pulsado(V().BtnEjecutar, &QPushButton::clicked);
+    const struct
+    {
+        QComboBox *Caja;
+        QString Entrada, Tecleado;
+    } casos[] = {{V().cbxQMOD, QStringLiteral("XGNRECIENTE.qmod"), QStringLiteral("XGNR")},
+                 {V().CbxAlias, QStringLiteral("Zulu7"), QStringLiteral("Zu")}};
+    int pulsaciones = 0;
+    for (const auto &caso : casos) {
+        // The message box of the last press took the window's activation with it.
+        V().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&V()));
+        {
+            const QSignalBlocker bloqueo(caso.Caja);
+            caso.Caja->clear();
+            caso.Caja->addItem(caso.Entrada);
+            caso.Caja->setEditText(QString());
+        }
+        caso.Caja->setFocus();
+        for (const QChar letra : caso.Tecleado)
+            QTest::keyClick(V().windowHandle(), letra.toLatin1());
+        ASSERT_EQ(caso.Caja->currentText(), caso.Entrada) << "the box completes what was typed";
+        CapturarMensajes([&] { QTest::keyClick(V().windowHandle(), Qt::Key_Return); });
+        EXPECT_EQ(pulsado.count(), ++pulsaciones) << caso.Entrada.toStdString();
+    }
+    V().EdtServidor->setFocus();
+    for (const Qt::KeyboardModifier modificador : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        CapturarMensajes([&] { QTest::keyClick(V().windowHandle(), Qt::Key_Return, modificador); });
     EXPECT_EQ(pulsado.count(), pulsaciones);
 }
 
