@@ -80,9 +80,11 @@ bool TFrmArvelo::nativeEvent(const QByteArray &tipo, void *mensaje, qintptr *res
     // Qt takes in the new frame only after this event, hence the queued call.
     if (tipo == "xcb_generic_event_t" && Plataforma::Actual().EsCambioDeMarco(mensaje))
         QMetaObject::invokeMethod(this, [this] { Atender([this] { ReajustarSiCambioElMarco(); }); }, Qt::QueuedConnection);
-    // Only the events of the window's own native window come here.
+    // Only the events of the window's own native window come here. Queued: a press on a control
+    // of the window asks for its activation before the press itself is handled, and the control
+    // it gives the focus to must be the focused one by the time this looks.
     if (tipo == "xcb_generic_event_t" && Plataforma::Actual().EsFocoPropio(mensaje))
-        Atender([this] { DevolverFocoAlHospedado(); });
+        QMetaObject::invokeMethod(this, [this] { Atender([this] { DevolverFocoAlHospedado(); }); }, Qt::QueuedConnection);
     return QWidget::nativeEvent(tipo, mensaje, resultado);
 }
 

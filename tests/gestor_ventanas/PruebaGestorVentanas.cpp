@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "comun/SuitePrueba.h"
+#include "comun/Xdotool.h"
 #include "launcher/Hospedaje.h"
 #include "launcher/TCajaDesplazable.h"
 #include "launcher/TFrmArvelo.h"
@@ -34,25 +35,6 @@ QString Propiedad(uint32_t ventana, const char *nombre)
     xprop.waitForFinished();
     return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }
-
-// Moves the real pointer and types on the real keyboard, as the user does.
-void Xdotool(const QStringList &argumentos)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), argumentos);
-    ASSERT_TRUE(xdotool.waitForFinished());
-    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-}
-
-// xdotool's own wait never ends when the pointer is there already.
-void LlevarPuntero(QPoint global)
-{
-    Xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == global; }))
-        << QCursor::pos().x() << "," << QCursor::pos().y();
-}
-
-QPoint Centro(const QWidget *control) { return control->mapToGlobal(control->rect().center()); }
 
 // The manager has taken the window in: it tells the client how wide its frame is.
 bool Enmarcada(uint32_t ventana) { return Propiedad(ventana, "_NET_FRAME_EXTENTS").contains(QLatin1Char('=')); }

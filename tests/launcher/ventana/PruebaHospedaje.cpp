@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "comun/SuitePrueba.h"
+#include "comun/Xdotool.h"
 #include "launcher/TCajaDesplazable.h"
 #include "launcher/TFrmArvelo.h"
 #include "platform/Plataforma.h"
@@ -162,6 +163,33 @@ TEST_F(Hospedaje, UnaVentanaDeOtraConexionQuedaEnElAreaYTomaElTeclado)
     const QPoint dentro = V().SbxFrmQMOD->Contenido()->mapTo(&V(), QPoint(20, 20));
     QTest::mouseClick(V().windowHandle(), Qt::LeftButton, {}, dentro);
     EXPECT_EQ(Plataforma::Actual().VentanaConFoco(), modulo);
+}
+
+// A press on a control of the launcher gives that control the keyboard, also while a window of
+// another connection is hosted: the launcher's window takes the focus as the press comes, and the
+// hosted window does not get it back.
+TEST_F(Hospedaje, UnaPulsacionEnUnControlDelLanzadorLeDaElTeclado)
+{
+    TVentanasPrueba ventanas;
+    const uint32_t modulo = ventanas.Crear("TFrmNmPrueba");
+    V().MostrarFormulario(0);
+    ASSERT_EQ(V().HdlFrmModulo, modulo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Plataforma::Actual().VentanaConFoco() == modulo; }));
+    QTest::qWait(300); // the hosting's own focus events are handled
+    // Pressed, then let go away from it: "Salir" is not clicked.
+    LlevarPuntero(Centro(V().Button3));
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return V().Button3->hasFocus(); }));
+    LlevarPuntero(Centro(V().Button3) + QPoint(0, 200));
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTest::qWait(200); // what the display sent meanwhile is handled
+    EXPECT_NE(Plataforma::Actual().VentanaConFoco(), modulo);
+    // Off the hosted window: a key goes to the window under the pointer when the focus is on one
+    // that holds it.
+    LlevarPuntero(Centro(V().LblCodProg));
+    Xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    EXPECT_EQ(Plataforma::Actual().TeclasRecibidas(modulo), 0);
+    EXPECT_TRUE(V().Button3->hasFocus());
 }
 
 // Re-parenting leaves a hidden window hidden: the one the search finds, and a widget of the process.
