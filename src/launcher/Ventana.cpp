@@ -67,7 +67,11 @@ void TFrmArvelo::AjustarVentana()
 void TFrmArvelo::ReajustarSiCambioElMarco()
 {
     // A window manager frames the window only after it is first shown, and frames a fixed-size
-    // window differently from a resizable one: the sizing done before knew another frame.
+    // window differently from a resizable one: the sizing done before knew another frame. A
+    // maximised or full-screen window has the frame of that state, and a size the manager set:
+    // sized again, it would stop being maximised and lose the size it goes back to.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
     if (fMarcoAjustado && *fMarcoAjustado != Marco(this))
         AjustarVentana();
 }

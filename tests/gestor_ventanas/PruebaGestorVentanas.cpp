@@ -114,6 +114,24 @@ TEST_F(GestorVentanas, ConMostrarEnVentanaLaAlturaSigueLaFormula)
         << Exterior().height() << " " << AltoFormula();
 }
 
+// Maximised by the window manager, which gives the window another frame, the window stays
+// maximised, and goes back to its size when restored.
+TEST_F(GestorVentanas, MaximizadaSigueMaximizadaYVuelveASuTamano)
+{
+    MostrarEnVentana(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Exterior().height() == AltoFormula(); }));
+    const QRect antes = Exterior();
+    V().showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Propiedad(Id(), "_NET_WM_STATE").contains("MAXIMIZED_VERT"); }));
+    ASSERT_TRUE(Plataforma::Actual().EsperarGestorVentanas(5000));
+    QTest::qWait(200); // the launcher's answer to the new frame, and the manager's to that
+    EXPECT_TRUE(Propiedad(Id(), "_NET_WM_STATE").contains("MAXIMIZED_VERT")) << "still maximised";
+    EXPECT_TRUE(V().isMaximized());
+    V().showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Exterior() == antes; }))
+        << Exterior().x() << "," << Exterior().y() << " " << Exterior().width() << "x" << Exterior().height();
+}
+
 TEST_F(GestorVentanas, LaVentanaDelModuloEnmarcadaSeEncuentraYSeHospeda)
 {
     const uint32_t modulo = Plataforma::Actual().CrearVentanaPrueba(QStringLiteral("TFrmNmPrueba"), {500, 300, 300, 200});
