@@ -1,10 +1,22 @@
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "launcher/TFrmArvelo.h"
 #include "platform/Plataforma.h"
 #include "settings/CarpetaConfig.h"
 #include "settings/Instalacion.h"
+
+namespace {
+// The dialog's default extension is given here, once a name is accepted: given to the dialog, it
+// made a typed folder's name, which the dialog reads against the working folder, the name of a
+// file to open, and the dialog closed with it instead of opening the folder.
+QString ConExtensionPorDefecto(const QString &ruta)
+{
+    const QFileInfo archivo(ruta);
+    return archivo.suffix().isEmpty() && !archivo.exists() ? ruta + QStringLiteral(".qmod") : ruta;
+}
+} // namespace
 
 void TFrmArvelo::SpeedButton2Click(QObject *)
 {
@@ -16,9 +28,8 @@ void TFrmArvelo::SpeedButton2Click(QObject *)
     // any plain open dialog.
     OpenDialog1.setOption(QFileDialog::HideNameFilterDetails);
     OpenDialog1.setFileMode(QFileDialog::AnyFile);
-    OpenDialog1.setDefaultSuffix(QStringLiteral("qmod"));
     if (OpenDialog1.exec() == QDialog::Accepted && !OpenDialog1.selectedFiles().isEmpty())
-        cbxQMOD->setEditText(OpenDialog1.selectedFiles().front());
+        cbxQMOD->setEditText(ConExtensionPorDefecto(OpenDialog1.selectedFiles().front()));
 }
 
 void TFrmArvelo::MniVerArchConfigClick(QObject *) { Plataforma::Actual().AbrirConEscritorio(CarpetaConfig()); }

@@ -554,40 +554,42 @@ TEST_F(Disposicion, CargandoSeCentraEnElAreaDeHospedaje)
     EXPECT_EQ(V().PnlLoading->pos(), QPoint(V().SbxFrmQMOD->width() / 2 - 92, V().SbxFrmQMOD->height() / 2 - 20));
 }
 
-// Answers the next file dialog: picks the file, or cancels with an empty one; returns what it saw.
+// What the file dialog showed: its name, title and filters, and its folder at each answer.
 struct RDialogoVisto
 {
-    QString Nombre, Titulo, Carpeta, Sufijo;
-    QStringList Filtros;
+    QString Nombre, Titulo;
+    QStringList Carpetas, Filtros;
 };
-// Answers the file dialog once, typing the path into its name box as a person does (selectFile
-// leaves the box alone while it has the focus). A dialog still open at the next tick is
-// cancelled, so a failed answer fails the test instead of hanging it.
-RDialogoVisto ContestarDialogo(QWidget *ventana, const QString &archivo)
+// Answers the file dialog, typing each text into its name box as a person does (selectFile leaves
+// the box alone while it has the focus) and accepting it; with none left, the dialog is cancelled.
+// A dialog still open once its last answer was given fails the test instead of hanging it.
+RDialogoVisto ContestarDialogo(QWidget *ventana, QStringList respuestas)
 {
     RDialogoVisto visto;
-    bool respondido = false;
+    bool terminado = false; // the last answer is given, or the dialog cancelled
     QTimer vigilante;
     vigilante.setInterval(10);
     QObject::connect(&vigilante, &QTimer::timeout, [&] {
         auto *dialogo = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialogo)
             return;
-        if (respondido) {
+        if (terminado) {
             ADD_FAILURE() << "the dialog stayed open after its answer";
             dialogo->reject();
             return;
         }
-        respondido = true;
-        visto = {dialogo->objectName(), dialogo->windowTitle(), dialogo->directory().absolutePath(),
-                 dialogo->defaultSuffix(), dialogo->nameFilters()};
-        if (archivo.isEmpty()) {
+        visto.Nombre = dialogo->objectName();
+        visto.Titulo = dialogo->windowTitle();
+        visto.Filtros = dialogo->nameFilters();
+        visto.Carpetas.append(dialogo->directory().absolutePath());
+        terminado = respuestas.size() <= 1;
+        if (respuestas.isEmpty()) {
             dialogo->reject();
             return;
         }
         auto *nombre = dialogo->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(nombre, nullptr);
-        nombre->setText(archivo);
+        nombre->setText(respuestas.takeFirst());
         QMetaObject::invokeMethod(dialogo, "accept");
     });
     vigilante.start();
@@ -602,17 +604,33 @@ TEST_F(Disposicion, ElSelectorPoneLaRutaCompletaYCancelarNoCambiaNada)
     QDir().mkpath(raiz + QStringLiteral("/Otros"));
     QFile(modulo).open(QIODevice::WriteOnly);
 
-    const RDialogoVisto visto = ContestarDialogo(V().SpeedButton2, modulo);
+    const RDialogoVisto visto = ContestarDialogo(V().SpeedButton2, {modulo});
     EXPECT_EQ(visto.Nombre, QStringLiteral("OpenDialog1"));
     EXPECT_EQ(visto.Titulo, QStringLiteral("Abrir QMOD"));
-    EXPECT_EQ(visto.Carpeta, raiz);
-    EXPECT_EQ(visto.Sufijo, QStringLiteral("qmod"));
+    EXPECT_EQ(visto.Carpetas, QStringList{raiz});
     EXPECT_EQ(visto.Filtros, QStringList{"Archivos QMOD (*.qmod)"});
     EXPECT_EQ(V().cbxQMOD->currentText(), modulo);
 
     // The folder is set anew each time, and cancelling keeps the first pick.
-    EXPECT_EQ(ContestarDialogo(V().SpeedButton2, QString()).Carpeta, raiz);
+    EXPECT_EQ(ContestarDialogo(V().SpeedButton2, {}).Carpetas, QStringList{raiz});
     EXPECT_EQ(V().cbxQMOD->currentText(), modulo);
+}
+
+// A folder's name typed in the dialog opens that folder, whatever the working folder; a name with
+// no extension that names no file gets ".qmod", one that names a file is taken as it is.
+TEST_F(Disposicion, ElSelectorAbreLaCarpetaEscritaYDaLaExtension)
+{
+    const QString raiz = QDir(Instalacion().RaizVelkor).absolutePath();
+    QDir().mkpath(raiz + QStringLiteral("/Otros"));
+    QFile(raiz + QStringLiteral("/Otros/LEEME")).open(QIODevice::WriteOnly);
+    ASSERT_NE(QDir::currentPath(), raiz);
+
+    const RDialogoVisto visto = ContestarDialogo(V().SpeedButton2, {QStringLiteral("Otros"), QStringLiteral("ZNmNuevo")});
+    EXPECT_EQ(visto.Carpetas, (QStringList{raiz, raiz + QStringLiteral("/Otros")}));
+    EXPECT_EQ(V().cbxQMOD->currentText(), raiz + QStringLiteral("/Otros/ZNmNuevo.qmod"));
+
+    ContestarDialogo(V().SpeedButton2, {QStringLiteral("Otros/LEEME")});
+    EXPECT_EQ(V().cbxQMOD->currentText(), raiz + QStringLiteral("/Otros/LEEME"));
 }
 
 TEST(DisposicionSalir, AmbosBotonesSalirCierranLaVentana)
