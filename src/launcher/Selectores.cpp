@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 
 #include "launcher/TFrmArvelo.h"
@@ -8,6 +9,23 @@
 #include "settings/Instalacion.h"
 
 namespace {
+// The kinds of entry the dialog lists, in Spanish: the toolkit's Spanish translation has no words
+// of its own for them. A file's kind is its type's description, as the desk's language gives it.
+class TTiposEnEspanol : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo &entrada) const override
+    {
+        if (entrada.isRoot())
+            return QStringLiteral("Unidad");
+        if (entrada.isFile())
+            return QFileIconProvider::type(entrada);
+        if (entrada.isDir())
+            return QStringLiteral("Carpeta");
+        return entrada.isSymLink() ? QStringLiteral("Acceso directo") : QStringLiteral("Desconocido");
+    }
+};
+
 // The dialog's default extension is given here, once a name is accepted: given to the dialog, it
 // made a typed folder's name, which the dialog reads against the working folder, the name of a
 // file to open, and the dialog closed with it instead of opening the folder.
@@ -28,6 +46,8 @@ void TFrmArvelo::SpeedButton2Click(QObject *)
     // any plain open dialog.
     OpenDialog1.setOption(QFileDialog::HideNameFilterDetails);
     OpenDialog1.setFileMode(QFileDialog::AnyFile);
+    TTiposEnEspanol tipos;
+    OpenDialog1.setIconProvider(&tipos);
     if (OpenDialog1.exec() == QDialog::Accepted && !OpenDialog1.selectedFiles().isEmpty())
         cbxQMOD->setEditText(ConExtensionPorDefecto(OpenDialog1.selectedFiles().front()));
 }

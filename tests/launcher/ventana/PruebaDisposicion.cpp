@@ -6,7 +6,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QComboBox>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QTimer>
@@ -557,7 +559,7 @@ TEST_F(Disposicion, CargandoSeCentraEnElAreaDeHospedaje)
 // What the file dialog showed: its name, title and filters, and its folder at each answer.
 struct RDialogoVisto
 {
-    QString Nombre, Titulo;
+    QString Nombre, Titulo, TipoCarpeta;
     QStringList Carpetas, Filtros;
 };
 // Answers the file dialog, typing each text into its name box as a person does (selectFile leaves
@@ -582,6 +584,7 @@ RDialogoVisto ContestarDialogo(QWidget *ventana, QStringList respuestas)
         visto.Titulo = dialogo->windowTitle();
         visto.Filtros = dialogo->nameFilters();
         visto.Carpetas.append(dialogo->directory().absolutePath());
+        visto.TipoCarpeta = dialogo->iconProvider()->type(QFileInfo(dialogo->directory().absolutePath()));
         terminado = respuestas.size() <= 1;
         if (respuestas.isEmpty()) {
             dialogo->reject();
@@ -609,6 +612,7 @@ TEST_F(Disposicion, ElSelectorPoneLaRutaCompletaYCancelarNoCambiaNada)
     EXPECT_EQ(visto.Titulo, QStringLiteral("Abrir QMOD"));
     EXPECT_EQ(visto.Carpetas, QStringList{raiz});
     EXPECT_EQ(visto.Filtros, QStringList{"Archivos QMOD (*.qmod)"});
+    EXPECT_EQ(visto.TipoCarpeta, QStringLiteral("Carpeta")) << "the list's kind of a folder";
     EXPECT_EQ(V().cbxQMOD->currentText(), modulo);
 
     // The folder is set anew each time, and cancelling keeps the first pick.
