@@ -84,7 +84,8 @@ bool TFrmArvelo::nativeEvent(const QByteArray &tipo, void *mensaje, qintptr *res
     // of the window asks for its activation before the press itself is handled, and the control
     // it gives the focus to must be the focused one by the time this looks.
     if (tipo == "xcb_generic_event_t" && Plataforma::Actual().EsFocoPropio(mensaje))
-        QMetaObject::invokeMethod(this, [this] { Atender([this] { DevolverFocoAlHospedado(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Atender([this] { DevolverFocoAlHospedado(); }); }, Qt::QueuedConnection);
     return QWidget::nativeEvent(tipo, mensaje, resultado);
 }
 

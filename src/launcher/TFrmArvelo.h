@@ -11,8 +11,8 @@
 #include "connection/RAliasConn.h"
 #include "launcher/RRectangulo.h"
 #include "launcher/TDisenoArvelo.h"
-#include "platform/Plataforma.h"
 #include "modules/RPermEjec.h"
+#include "platform/Plataforma.h"
 #include "velkor/qmod.h"
 
 class SDatabase;

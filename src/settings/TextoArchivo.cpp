@@ -16,7 +16,8 @@ QString Decodificar(QStringConverter::Encoding codificacion, QByteArrayView byte
 // A U+FEFF at the start is kept: read here, it is part of the text.
 RTextoArchivo DecodificarSinBom(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString texto = utf8.decode(bytes);
     if (!utf8.hasError())
         return {texto, TCodificacion::Utf8};

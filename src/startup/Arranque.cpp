@@ -96,9 +96,10 @@ void TFrmArvelo::FormShow(QObject *)
     {
         // Filling the box is no choice of the user's: the credentials are read once, below.
         const QSignalBlocker bloqueo(CbxAlias);
-        MostrarTextoEnLista(CbxAlias, ParametroDado(Parametro(3))
-                                          ? Parametro(3)
-                                          : FIniConfig->ReadString(kInic, QStringLiteral("ALIA"), QStringLiteral("Velkor7")));
+        const QString alias = ParametroDado(Parametro(3))
+                                  ? Parametro(3)
+                                  : FIniConfig->ReadString(kInic, QStringLiteral("ALIA"), QStringLiteral("Velkor7"));
+        MostrarTextoEnLista(CbxAlias, alias);
     }
     EdtServidor->setText(ParametroDado(Parametro(4))
                              ? Parametro(4)

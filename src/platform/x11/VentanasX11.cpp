@@ -393,8 +393,8 @@ std::vector<Plataforma::RDatosVentana> PlataformaLinux::DatosVentanas(const std:
         const auto texto = Valores<char>(clase.get());
         const auto finInstancia = std::find(texto.begin(), texto.end(), '\0');
         if (finInstancia != texto.end())
-            datos.Clase =
-                QString::fromLatin1(&*finInstancia + 1, std::find(finInstancia + 1, texto.end(), '\0') - finInstancia - 1);
+            datos.Clase = QString::fromLatin1(&*finInstancia + 1,
+                                              std::find(finInstancia + 1, texto.end(), '\0') - finInstancia - 1);
         const auto duenios = Valores<uint32_t>(duenio.get());
         datos.Duenio = duenios.empty() ? 0 : duenios.front();
         datos.Herramienta = EsTipoHerramienta(conexion, TiposVentana(conexion, pedido.Tipos));
