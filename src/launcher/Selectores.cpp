@@ -26,9 +26,9 @@ public:
     }
 };
 
-// The dialog's default extension is given here, once a name is accepted: given to the dialog, it
-// made a typed folder's name, which the dialog reads against the working folder, the name of a
-// file to open, and the dialog closed with it instead of opening the folder.
+// The default extension, given once a name is accepted. Given to the dialog itself, it turned a
+// typed folder's name into a file's (the dialog tells the two apart against the working folder),
+// and the dialog closed instead of opening the folder.
 QString ConExtensionPorDefecto(const QString &ruta)
 {
     const QFileInfo archivo(ruta);
