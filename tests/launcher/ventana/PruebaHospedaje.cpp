@@ -76,6 +76,10 @@ protected:
         gLlamadas.clear();
         fAbierta = AbrirVentana({});
         ASSERT_TRUE(fAbierta.Ventana);
+        // The keyboard tests want the window active, as the user's is: shown is not yet active on
+        // a busy machine.
+        V().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&V()));
         gArea = V().SbxFrmQMOD;
         if (!V().MniShowFrmEmb->isChecked())
             V().MniShowFrmEmb->trigger();
@@ -153,8 +157,9 @@ TEST_F(Hospedaje, UnaVentanaDeOtraConexionQuedaEnElAreaYTomaElTeclado)
     // Wider than the area: the module keeps its width plus the margins.
     EXPECT_EQ(gLlamadas.back().Ancho, 1216);
     EXPECT_EQ(V().LblOffset->pos(), QPoint(1240, gLlamadas.back().Alto + 16));
-    // The window takes the room it was told.
-    EXPECT_EQ(Plataforma::Actual().TamanoCliente(modulo), QSize(1216, gLlamadas.back().Alto));
+    // The window takes the room it was told, once the toolkit has passed the container's size on.
+    const QSize sitio(1216, gLlamadas.back().Alto);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Plataforma::Actual().TamanoCliente(modulo) == sitio; }));
     // The marker sets how far the area scrolls.
     EXPECT_GE(V().SbxFrmQMOD->Contenido()->width(), 1243);
 
