@@ -71,7 +71,8 @@ static inline uint32_t VlmStringLength(const char16_t *texto)
  *   usuario, password  the database user and the password as sent to the database
  *   empresaPermisos    the company code followed at once by ten permission letters
  *   parametros         the additional parameters for this program
- *   versionFecha       the module file's version, ";", its date ("1.0.0.0;18/12/2026 10:15:42")
+ *   versionFecha       the module file's version, ";", its date ("1.0.0.0;18/12/2026 10:15:42"),
+ *                      local time, with the user's date and time separators ("18.12.2026" in German)
  * Returns the X11 id of the module's main window, or 0. With 0, and "Mostrar en esta ventana al
  * ejecutar" ticked, the launcher looks for a top-level window whose WM_CLASS class begins with
  * "TFrm" followed by the program code from its second character (module XNmPrueba.qmod:

@@ -1,6 +1,33 @@
 #include "startup/InfoArchivo.h"
 
+#include <QDateTime>
+
 #include "platform/Plataforma.h"
+
+namespace {
+// The first mark between two fields of a date or time format: quoted text is no separator, nor
+// is a blank or an invisible direction mark beside the mark.
+QChar Separador(const QString &formato, QChar porDefecto)
+{
+    bool citado = false;
+    bool trasCampo = false;
+    QChar hallado;
+    for (const QChar c : formato) {
+        if (c == QLatin1Char('\'')) {
+            citado = !citado;
+        } else if (citado) {
+            continue;
+        } else if (c.isLetter()) {
+            if (!hallado.isNull())
+                return hallado;
+            trasCampo = true;
+        } else if (trasCampo && hallado.isNull() && (c.isPunct() || c.isSymbol())) {
+            hallado = c;
+        }
+    }
+    return porDefecto;
+}
+} // namespace
 
 QString VersionArchivo(const QString &ruta)
 {
@@ -10,8 +37,17 @@ QString VersionArchivo(const QString &ruta)
     return QStringLiteral("%1.%2.%3.%4").arg((*numeros)[0]).arg((*numeros)[1]).arg((*numeros)[2]).arg((*numeros)[3]);
 }
 
-QString FechaArchivo(const QString &ruta)
+QString TextoFechaHora(const QDateTime &fecha, const QLocale &local)
+{
+    const QChar fechas = Separador(local.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
+    const QChar horas = Separador(local.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+    // Quoted, so that a separator that is also a letter of the format stays itself.
+    const QString formato = QStringLiteral("dd'%1'MM'%1'yyyy HH'%2'mm'%2'ss").arg(fechas, horas);
+    return fecha.toString(formato);
+}
+
+QString FechaArchivo(const QString &ruta, const QLocale &local)
 {
     const QDateTime fecha = Plataforma::Actual().FechaModificacion(ruta).value_or(QDateTime(QDate(2014, 3, 3), QTime(0, 0)));
-    return fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return TextoFechaHora(fecha, local);
 }

@@ -7,33 +7,13 @@
 #include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
 #include "comun/ImprimirQt.h"
+#include "comun/ZonaHoraria.h"
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
 #include "connection/SQuery.h"
 
 namespace {
 const QString kFormato = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// The launcher's time zone for one test; the one before comes back at the end.
-class TZonaHoraria
-{
-public:
-    explicit TZonaHoraria(const QByteArray &zona) : fAnterior(qgetenv("TZ")), fHabia(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zona);
-    }
-    ~TZonaHoraria()
-    {
-        if (fHabia)
-            qputenv("TZ", fAnterior);
-        else
-            qunsetenv("TZ");
-    }
-
-private:
-    QByteArray fAnterior;
-    bool fHabia;
-};
 
 enum class ECambio
 {

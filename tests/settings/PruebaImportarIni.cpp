@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "comun/Entorno.h"
+#include "comun/ZonaHoraria.h"
 #include "platform/Plataforma.h"
 #include "settings/ImportarIni.h"
 #include "settings/TKXmlIniFile.h"
@@ -36,6 +37,8 @@ protected:
         return carpeta.filePath(respaldos[0]);
     }
 
+    // The backup's name tells the desk's time, which a zone away from UTC tells from UTC's.
+    const TZonaHoraria zona{"Asia/Kathmandu"};
     QTemporaryDir carpeta;
     const QString ini = carpeta.filePath(QStringLiteral("Arvelo.ini"));
     const QString xml = carpeta.filePath(QStringLiteral("Arvelo.xml"));

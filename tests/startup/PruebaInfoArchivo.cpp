@@ -1,10 +1,12 @@
 #include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 #include "comun/Entorno.h"
+#include "comun/ZonaHoraria.h"
 #include "startup/InfoArchivo.h"
 
 namespace {
@@ -174,6 +176,8 @@ TEST(VersionArchivo, UnArchivoCortadoNoSeLeeMasAllaDeSuFin)
     }
 }
 
+// Files whose modification is 07:05:42 UTC on 8 December 2021, read on a desk east of UTC: the
+// text gives the desk's own time.
 class FechaDeArchivo : public testing::Test
 {
 protected:
@@ -182,30 +186,68 @@ protected:
         EscribirArchivo(fArchivo, "x");
         QFile archivo(fArchivo);
         ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(archivo.setFileTime(QDateTime(QDate(2021, 12, 8), QTime(7, 5, 42)), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(archivo.setFileTime(QDateTime(QDate(2021, 12, 8), QTime(7, 5, 42), Qt::UTC),
+                                        QFileDevice::FileModificationTime));
     }
 
+    const TZonaHoraria fZona{"Asia/Kolkata"};
+    const QLocale fEspanol{QLocale::Spanish, QLocale::Spain};
     QTemporaryDir fCarpeta;
     QString fArchivo = fCarpeta.filePath("XGNFECHA.qmod");
 };
 
 TEST_F(FechaDeArchivo, HoraLocalConDosCifrasYAnoDeCuatro)
 {
-    EXPECT_EQ(FechaArchivo(fArchivo), "08/12/2021 07:05:42");
+    EXPECT_EQ(FechaArchivo(fArchivo, fEspanol), "08/12/2021 12:35:42");
 }
 
 TEST_F(FechaDeArchivo, UnEnlaceDaLaFechaDeSuDestino)
 {
     const QString enlace = fCarpeta.filePath("XGNENLACE.qmod");
     ASSERT_TRUE(QFile::link(fArchivo, enlace));
-    EXPECT_EQ(FechaArchivo(enlace), "08/12/2021 07:05:42");
+    EXPECT_EQ(FechaArchivo(enlace, fEspanol), "08/12/2021 12:35:42");
 }
 
 TEST_F(FechaDeArchivo, SinFechaLegibleDaElTresDeMarzoDe2014)
 {
     const QString roto = fCarpeta.filePath("XGNROTO.qmod");
     ASSERT_TRUE(QFile::link(fCarpeta.filePath("no-existe"), roto));
-    EXPECT_EQ(FechaArchivo(roto), "03/03/2014 00:00:00");
-    EXPECT_EQ(FechaArchivo(fCarpeta.filePath("XGNNOHAY.qmod")), "03/03/2014 00:00:00");
+    EXPECT_EQ(FechaArchivo(roto, fEspanol), "03/03/2014 00:00:00");
+    EXPECT_EQ(FechaArchivo(fCarpeta.filePath("XGNNOHAY.qmod"), fEspanol), "03/03/2014 00:00:00");
 }
+
+TEST_F(FechaDeArchivo, LlevaLosSeparadoresDelIdiomaDelUsuario)
+{
+    EXPECT_EQ(FechaArchivo(fArchivo, QLocale(QLocale::German, QLocale::Germany)), "08.12.2021 12:35:42");
+}
+
+// The separators of each locale's short formats; a date parted by blanks alone, as the C locale's
+// ("d MMM yyyy"), keeps "/"; quoted text in a format ("HH 'h' mm") and direction marks beside a
+// separator are no separators.
+struct RSeparadores
+{
+    const char *Idioma;
+    const char *Texto;
+};
+
+class SeparadoresFecha : public testing::TestWithParam<RSeparadores>
+{
+};
+
+TEST_P(SeparadoresFecha, SonLosDelIdioma)
+{
+    const QDateTime fecha(QDate(2021, 12, 8), QTime(7, 5, 42));
+    EXPECT_EQ(TextoFechaHora(fecha, QLocale(QString::fromLatin1(GetParam().Idioma))), GetParam().Texto);
+}
+
+INSTANTIATE_TEST_SUITE_P(Idiomas, SeparadoresFecha,
+                         testing::Values(RSeparadores{"es_ES", "08/12/2021 07:05:42"},
+                                         RSeparadores{"C", "08/12/2021 07:05:42"},
+                                         RSeparadores{"en_US", "08/12/2021 07:05:42"},
+                                         RSeparadores{"de_DE", "08.12.2021 07:05:42"},
+                                         RSeparadores{"fi_FI", "08.12.2021 07.05.42"},
+                                         RSeparadores{"nl_NL", "08-12-2021 07:05:42"},
+                                         RSeparadores{"hu_HU", "08.12.2021 07:05:42"},
+                                         RSeparadores{"fr_CA", "08-12-2021 07:05:42"},
+                                         RSeparadores{"ar_EG", "08/12/2021 07:05:42"}));
 } // namespace
