@@ -57,8 +57,9 @@ int main(int argc, char **argv)
     ventana.EdtCodEmpr->setValue(qEnvironmentVariableIntValue("ARVELO_PISO_EMPRESA"));
     const RLimitesVentana limites = LimitesVentana(true, true);
     ventana.setMinimumSize(limites.Minimo);
+    // No frame: no window manager frames a window before it is shown.
     ventana.resize(ventana.width(), AltoHastaBarraTareas(QGuiApplication::primaryScreen()->geometry().height(), 0,
-                                                         ventana.mapToGlobal(QPoint(0, 0)).y(), limites.Minimo.height()));
+                                                         ventana.mapToGlobal(QPoint(0, 0)).y(), 0, limites.Minimo.height()));
     ventana.show();
     return aplicacion.exec();
 }

@@ -54,7 +54,8 @@ RLimitesVentana LimitesVentana(bool mostrarEnVentana, bool opcionesVisibles)
     return {minimo, mostrarEnVentana ? QSize(0, 0) : minimo};
 }
 
-int32_t AltoHastaBarraTareas(int32_t altoPantalla, int32_t grosorBarra, int32_t origenClienteY, int32_t altoMinimo)
+int32_t AltoHastaBarraTareas(int32_t altoPantalla, int32_t grosorBarra, int32_t origenClienteY, int32_t marcoSuperior,
+                             int32_t altoMinimo)
 {
-    return std::max(altoPantalla - grosorBarra - origenClienteY + 24, altoMinimo);
+    return std::max(altoPantalla - grosorBarra - origenClienteY + marcoSuperior, altoMinimo);
 }

@@ -37,5 +37,7 @@ struct RLimitesVentana
 };
 RLimitesVentana LimitesVentana(bool mostrarEnVentana, bool opcionesVisibles);
 
-// The outer height that takes the window down to the taskbar, never below the minimum.
-int32_t AltoHastaBarraTareas(int32_t altoPantalla, int32_t grosorBarra, int32_t origenClienteY, int32_t altoMinimo);
+// The outer height that takes the window down to the taskbar, never below the minimum: from the
+// client area's top, less the frame above it, to the screen's bottom less the bar.
+int32_t AltoHastaBarraTareas(int32_t altoPantalla, int32_t grosorBarra, int32_t origenClienteY, int32_t marcoSuperior,
+                             int32_t altoMinimo);

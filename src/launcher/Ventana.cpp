@@ -25,6 +25,15 @@ QSize Marco(const QWidget *ventana)
     return {marco.left() + marco.right(), marco.top() + marco.bottom()};
 }
 
+// The frame above the client area: the caption and border that a fixed allowance of 24 pixels
+// stood for where every window has one. Here it is the window manager's, and none without one;
+// counting it as 24 there took the window's bottom, the status bar with it, off the screen.
+int MarcoSuperior(const QWidget *ventana)
+{
+    const QWindow *ventanaQt = ventana->windowHandle();
+    return ventanaQt ? ventanaQt->frameMargins().top() : 0;
+}
+
 QSize ClienteDeExterior(const QWidget *ventana, QSize exterior)
 {
     return exterior.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : exterior - Marco(ventana);
@@ -57,7 +66,7 @@ void TFrmArvelo::AjustarVentana()
     if (mostrarEnVentana) {
         const int32_t alto =
             AltoHastaBarraTareas(QGuiApplication::primaryScreen()->geometry().height(), GrosorBarraTareas(),
-                                 mapToGlobal(QPoint(0, 0)).y(), limites.Minimo.height());
+                                 mapToGlobal(QPoint(0, 0)).y(), MarcoSuperior(this), limites.Minimo.height());
         resize(width(), alto - Marco(this).height());
     } else {
         resize(ClienteDeExterior(this, limites.Minimo));

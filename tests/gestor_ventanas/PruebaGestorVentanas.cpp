@@ -59,10 +59,11 @@ protected:
             V().MniShowFrmEmb->trigger();
     }
 
-    // The outer height that reaches down to the bottom of the screen, where no taskbar is.
+    // The outer height that reaches down to the bottom of the screen, where no taskbar is: the
+    // frame's bottom edge is the screen's.
     int AltoFormula()
     {
-        const int alto = QGuiApplication::primaryScreen()->geometry().height() - V().mapToGlobal(QPoint(0, 0)).y() + 24;
+        const int alto = QGuiApplication::primaryScreen()->geometry().height() - Exterior().top();
         return std::max(alto, V().PnlOpts->isHidden() ? 89 : 420);
     }
 

@@ -129,10 +129,12 @@ TEST(LimitesVentana, CuatroEstados)
 
 TEST(AltoHastaBarraTareas, LlegaALaBarraYNuncaBajaDelMinimo)
 {
-    EXPECT_EQ(AltoHastaBarraTareas(1080, 40, 31, 420), 1033);
-    EXPECT_EQ(AltoHastaBarraTareas(1080, 62, 31, 420), 1011);
-    EXPECT_EQ(AltoHastaBarraTareas(1080, 0, 8, 420), 1096);
-    EXPECT_EQ(AltoHastaBarraTareas(400, 40, 31, 420), 420);
+    // A frame of 24 pixels above the client area, with the bar along the bottom and along a side.
+    EXPECT_EQ(AltoHastaBarraTareas(1080, 40, 31, 24, 420), 1033);
+    EXPECT_EQ(AltoHastaBarraTareas(1080, 62, 31, 24, 420), 1011);
+    // No frame and no bar: the window's bottom is the screen's.
+    EXPECT_EQ(AltoHastaBarraTareas(1080, 0, 8, 0, 420), 1072);
+    EXPECT_EQ(AltoHastaBarraTareas(400, 40, 31, 24, 420), 420);
 }
 
 } // namespace

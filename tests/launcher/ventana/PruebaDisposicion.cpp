@@ -317,8 +317,9 @@ TEST_F(Disposicion, OrdenDeTabulacion)
 
 TEST_F(Disposicion, CuatroEstadosDelTamano)
 {
+    // Down to the screen's bottom, where no taskbar is: the status bar stays on the screen.
     const int altoPantalla = QGuiApplication::primaryScreen()->geometry().height();
-    const auto altoFormula = [&] { return altoPantalla - V().mapToGlobal(QPoint(0, 0)).y() + 24; };
+    const auto altoFormula = [&] { return altoPantalla - V().frameGeometry().top(); };
 
     MostrarEnVentana(false);
     EXPECT_EQ(V().frameGeometry().size(), QSize(860, 147));
@@ -371,7 +372,7 @@ TEST_F(Disposicion, LaBarraDeTareasAcortaLaVentana)
         MostrarEnVentana(false);
         MostrarEnVentana(true);
         const int formula = QGuiApplication::primaryScreen()->geometry().height() - caso.Grosor -
-                            V().mapToGlobal(QPoint(0, 0)).y() + 24;
+                            V().frameGeometry().top();
         EXPECT_EQ(V().frameGeometry().height(), std::max(formula, 420));
         Plataforma::Actual().DestruirVentanaPrueba(barra);
     }
