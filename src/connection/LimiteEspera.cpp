@@ -2,10 +2,12 @@
 
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/Plataforma.h"
 
@@ -31,6 +33,8 @@ int SocketPostgres(const QSqlDriver *driver)
     return conexion && socket ? socket(conexion) : -1;
 }
 
+bool EsOdbc(const QSqlDriver *driver) { return driver->inherits("QODBCDriver"); }
+
 // One thread for the process, made at the first limit, that watches the call under way.
 class TVigia
 {
@@ -41,7 +45,9 @@ public:
         return *vigia;
     }
 
-    void Armar(const QSqlDriver *driver, int segundos)
+    // The sockets the process held before the call are not the call's: an ODBC call's are found
+    // as those that are new.
+    void Armar(const QSqlDriver *driver, int segundos, std::vector<Plataforma::RSocketTcp> anteriores)
     {
         {
             const std::lock_guard bloqueo(fMutex);
@@ -49,6 +55,9 @@ public:
             fDriver = driver;
             fSegundos = std::chrono::seconds(segundos);
             fVencido = false;
+            fOdbc = EsOdbc(driver);
+            fAnteriores = std::move(anteriores);
+            fArmado = TReloj::now();
         }
         fCambio.notify_one();
     }
@@ -81,8 +90,16 @@ private:
         }
     }
 
-    // Until the call ends: the seconds count from the moment the driver has its socket.
     void VigilarLlamada(std::unique_lock<std::mutex> &bloqueo)
+    {
+        if (fOdbc)
+            VigilarOdbc(bloqueo);
+        else
+            VigilarPostgres(bloqueo);
+    }
+
+    // Until the call ends: the seconds count from the moment the driver has its socket.
+    void VigilarPostgres(std::unique_lock<std::mutex> &bloqueo)
     {
         const unsigned llamada = fLlamada;
         const auto terminada = [&] { return fLlamada != llamada; };
@@ -101,20 +118,46 @@ private:
         }
     }
 
+    // Until the call ends: once the seconds from its start have passed, each interval shuts the
+    // sockets opened since, a driver that tries again on a new connection included.
+    void VigilarOdbc(std::unique_lock<std::mutex> &bloqueo)
+    {
+        const unsigned llamada = fLlamada;
+        const auto terminada = [&] { return fLlamada != llamada; };
+        if (fCambio.wait_until(bloqueo, fArmado + fSegundos, terminada))
+            return;
+        fVencido = true;
+        do
+            CortarNuevos();
+        while (!fCambio.wait_for(bloqueo, kIntervalo, terminada));
+    }
+
+    void CortarNuevos() const
+    {
+        const Plataforma &plataforma = Plataforma::Actual();
+        for (const Plataforma::RSocketTcp &socket : plataforma.SocketsTcp())
+            if (std::find(fAnteriores.begin(), fAnteriores.end(), socket) == fAnteriores.end())
+                plataforma.CortarSocket(socket.Descriptor);
+    }
+
     std::mutex fMutex;
     std::condition_variable fCambio;
     unsigned fLlamada = 0;
     const QSqlDriver *fDriver = nullptr;
     std::chrono::seconds fSegundos{0};
     bool fVencido = false;
+    bool fOdbc = false;
+    std::vector<Plataforma::RSocketTcp> fAnteriores;
+    TReloj::time_point fArmado;
 };
 } // namespace
 
 TLimiteEspera::TLimiteEspera(const QSqlDriver *driver, int segundos)
-    : fArmado(driver && segundos > 0 && driver->dbmsType() == QSqlDriver::PostgreSQL)
+    : fArmado(driver && segundos > 0 && (driver->dbmsType() == QSqlDriver::PostgreSQL || EsOdbc(driver)))
 {
     if (fArmado)
-        TVigia::Unico().Armar(driver, segundos);
+        TVigia::Unico().Armar(driver, segundos, EsOdbc(driver) ? Plataforma::Actual().SocketsTcp()
+                                                               : std::vector<Plataforma::RSocketTcp>{});
 }
 
 TLimiteEspera::~TLimiteEspera()

@@ -51,13 +51,20 @@ QString TextoOdbc(QStringList claves, int segundos)
     return texto.contains(QLatin1String(".dsn"), Qt::CaseInsensitive) ? QLatin1Char(';') + texto : texto;
 }
 
+// The driver's own login limit comes after the desk's (the login's seconds and two): FreeTDS, left
+// to choose its protocol version, passes its limit for a server that took the connection and says
+// nothing, and then waits for good, whatever happens to the connection. The desk cuts it first;
+// the driver's limit is left for a connection that is never made.
+constexpr int kSegundosLoginTrasLimiteEscritorio = 4;
+
 // QODBC appends user and password to the connection text as they are, so they go in quoted.
 void CredencialesOdbc(QSqlDatabase &conexion, const RDatosDriver &datos)
 {
     conexion.setUserName(ValorOdbc(datos.Usuario));
     conexion.setPassword(ValorOdbc(datos.Password));
     if (datos.SegundosConexion > 0)
-        conexion.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(datos.SegundosConexion));
+        conexion.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1")
+                                       .arg(datos.SegundosConexion + kSegundosLoginTrasLimiteEscritorio));
 }
 } // namespace
 

@@ -79,6 +79,16 @@ public:
     virtual void *SimboloYaCargado(const char *biblioteca, const char *nombre) const = 0;
     // Ends both directions of a connected socket: a call waiting on it returns at once.
     virtual void CortarSocket(int socket) const = 0;
+    // A TCP socket the process holds: its descriptor, and its identity, which a descriptor closed
+    // and given to another socket does not keep.
+    struct RSocketTcp
+    {
+        int Descriptor = -1;
+        uint64_t Nodo = 0;
+        bool operator==(const RSocketTcp &) const = default;
+    };
+    // The TCP sockets, IPv4 and IPv6, that the process holds open now. Safe from any thread.
+    virtual std::vector<RSocketTcp> SocketsTcp() const = 0;
 
     // Network: one IPv4 address of a network interface.
     struct RDireccionInterfaz

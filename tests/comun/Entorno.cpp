@@ -8,12 +8,17 @@
 QString DriverOdbcPrueba() { return QStringLiteral("PostgreSQL Unicode"); }
 
 // Debian registers psqlODBC with its communication log on, which leaves a file in /tmp for every
-// process that connects: the tests name the driver in an ODBC configuration of their own.
+// process that connects: the tests name the drivers in an ODBC configuration of their own. FreeTDS,
+// the installation's SQL Server driver, reads a configuration of the tests' own as well: left to
+// choose its protocol version, as Debian leaves it.
 static void PrepararOdbc(const QTemporaryDir &carpeta)
 {
     EscribirArchivo(carpeta.filePath(QStringLiteral("odbcinst.ini")),
-                    "[" + DriverOdbcPrueba().toUtf8() + "]\nDriver=psqlodbcw.so\nDebug=0\nCommLog=0\n");
+                    "[" + DriverOdbcPrueba().toUtf8() + "]\nDriver=psqlodbcw.so\nDebug=0\nCommLog=0\n"
+                    "[FreeTDS]\nDriver=libtdsodbc.so\n");
     qputenv("ODBCSYSINI", QFile::encodeName(carpeta.path()));
+    EscribirArchivo(carpeta.filePath(QStringLiteral("freetds.conf")), "[global]\ntds version = auto\n");
+    qputenv("FREETDSCONF", QFile::encodeName(carpeta.filePath(QStringLiteral("freetds.conf"))));
 }
 
 void PrepararEntornoPruebas()

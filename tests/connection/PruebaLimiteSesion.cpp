@@ -1,4 +1,6 @@
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -259,6 +261,38 @@ TEST(LimiteEsperaPostgres, UnServidorQueSeCallaTrasElIngresoNoDetieneElPaso)
         EXPECT_LT(reloj.elapsed(), kEsperaMaxima);
         EXPECT_FALSE(database.Connected());
     }
+}
+
+// A server that takes the connection and never says a word, as a frozen SQL Server: FreeTDS, as
+// Debian sets it up, passes over its own login limit there. The connection test fails within the
+// desk's limit.
+TEST(LimiteEsperaOdbc, UnServidorQueNoContestaAlIngresoNoDetieneLaPrueba)
+{
+    // Listening and never accepting: the system completes the connection and nothing answers.
+    const int escucha = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in direccion{};
+    direccion.sin_family = AF_INET;
+    direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof direccion;
+    ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr *>(&direccion), largo), 0);
+    ASSERT_EQ(::listen(escucha, 8), 0);
+    ::getsockname(escucha, reinterpret_cast<sockaddr *>(&direccion), &largo);
+    const auto cerrar = qScopeGuard([&] { ::close(escucha); });
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("Conexiones.ini"));
+    EscribirArchivo(ruta, QStringLiteral("[MUDO]\nDriverID=MSSQL\nServer=127.0.0.1:%1\nDataBase=velkor\n")
+                              .arg(ntohs(direccion.sin_port))
+                              .toUtf8());
+    SDatabase database;
+    AplicarInstalacion(database, Instalacion());
+    database.SegundosConexion = 1;
+    const auto query = CrearQryOpSesio(database);
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_FALSE(ConectarAlias(database, *query, ruta, QStringLiteral("MUDO"), QStringLiteral("sa"),
+                               QStringLiteral("clave"), true, QStringLiteral("Arvelo")));
+    EXPECT_LT(reloj.elapsed(), kEsperaMaxima);
+    EXPECT_FALSE(database.Connected());
 }
 
 // A trigger that keeps the insert waiting, on the server's drivers.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <iterator>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <dlfcn.h>
@@ -20,6 +21,7 @@
 #include <sys/socket.h>
 #include <fcntl.h>
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -313,6 +315,42 @@ void *PlataformaLinux::SimboloYaCargado(const char *biblioteca, const char *nomb
 }
 
 void PlataformaLinux::CortarSocket(int socket) const { ::shutdown(socket, SHUT_RDWR); }
+
+namespace {
+bool EsSocketTcp(int descriptor)
+{
+    int familia = 0;
+    int tipo = 0;
+    socklen_t largo = sizeof familia;
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_DOMAIN, &familia, &largo) != 0)
+        return false;
+    largo = sizeof tipo;
+    return ::getsockopt(descriptor, SOL_SOCKET, SO_TYPE, &tipo, &largo) == 0 &&
+           (familia == AF_INET || familia == AF_INET6) && tipo == SOCK_STREAM;
+}
+} // namespace
+
+std::vector<Plataforma::RSocketTcp> PlataformaLinux::SocketsTcp() const
+{
+    std::vector<RSocketTcp> sockets;
+    DIR *descriptores = ::opendir("/proc/self/fd");
+    if (!descriptores)
+        return sockets;
+    while (const dirent *entrada = ::readdir(descriptores)) {
+        char *fin = nullptr;
+        const long descriptor = std::strtol(entrada->d_name, &fin, 10);
+        struct stat datos
+        {
+        };
+        if (fin == entrada->d_name || *fin != '\0' || descriptor == ::dirfd(descriptores) ||
+            ::fstat(static_cast<int>(descriptor), &datos) != 0 || !S_ISSOCK(datos.st_mode))
+            continue;
+        if (EsSocketTcp(static_cast<int>(descriptor)))
+            sockets.push_back({static_cast<int>(descriptor), static_cast<uint64_t>(datos.st_ino)});
+    }
+    ::closedir(descriptores);
+    return sockets;
+}
 
 std::vector<Plataforma::RDireccionInterfaz> PlataformaLinux::DireccionesInterfaces() const
 {

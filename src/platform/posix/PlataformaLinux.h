@@ -36,6 +36,7 @@ public:
     bool EnBiblioteca(const void *direccion, void *biblioteca) const override;
     void *SimboloYaCargado(const char *biblioteca, const char *nombre) const override;
     void CortarSocket(int socket) const override;
+    std::vector<RSocketTcp> SocketsTcp() const override;
 
     std::vector<RDireccionInterfaz> DireccionesInterfaces() const override;
 
