@@ -167,15 +167,18 @@ desktop-file-validate "$raiz/usr/share/applications/arvelo.desktop" || falla "en
 zcat "$raiz/usr/share/man/man1/Arvelo.1.gz" | grep -q ARVELO_INSTALACION || falla "la página de manual"
 
 # ---- Example modules against the unpacked SDK --------------------------------------------------
+# The guide and the examples come with the SDK: an author builds them from there.
+documentos_sdk=$raiz/usr/share/doc/arvelo-sdk
+grep -q "velkor_agregar_modulo" "$documentos_sdk/README.md" || falla "el SDK no trae la guía de módulos"
 ejemplos=$temporal/ejemplos
-cmake -S "$fuentes/examples/modulo" -B "$ejemplos/modulo" -DCMAKE_PREFIX_PATH="$raiz/usr" \
+cmake -S "$documentos_sdk/examples/modulo" -B "$ejemplos/modulo" -DCMAKE_PREFIX_PATH="$raiz/usr" \
   >"$temporal/ejemplo.log" 2>&1 && cmake --build "$ejemplos/modulo" >>"$temporal/ejemplo.log" 2>&1 \
   || { cat "$temporal/ejemplo.log" >&2; falla "el proyecto de ejemplo no se construye con el SDK desempaquetado"; }
 grep -q "VelkorQmod_DIR:PATH=$raiz/" "$ejemplos/modulo/CMakeCache.txt" || falla "el ejemplo no halló el SDK desempaquetado"
 export PKG_CONFIG_PATH=$raiz/usr/share/pkgconfig
 # shellcheck disable=SC2046 # pkg-config gives several flags
 cc -shared -fPIC $(pkg-config --cflags velkor-qmod xcb) -o "$ejemplos/XGNMINIMO.qmod" \
-  "$fuentes/examples/modulo_c/XGNMINIMO.c" $(pkg-config --libs velkor-qmod xcb) \
+  "$documentos_sdk/examples/modulo_c/XGNMINIMO.c" $(pkg-config --libs velkor-qmod xcb) \
   || falla "el módulo en C no se construye con el SDK desempaquetado"
 # A version note that is not four numbers of 16 bits, written without leading zeros, stops the
 # configuration.
