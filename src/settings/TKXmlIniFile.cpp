@@ -219,10 +219,17 @@ struct TEscritorBytes : pugi::xml_writer
 
 TKXmlIniFile::TKXmlIniFile(const QString &archivo) : FXMLFileName(archivo)
 {
-    const bool cargado = Cargar();
-    if (cargado && !(TieneUnaRaiz(FXMLDoc) && TieneTresNiveles(FXMLDoc)))
-        fArchivoIlegible = true;
-    if (!cargado || fArchivoIlegible) {
+    // Only a regular file within the size limit is read: a FIFO there would block for good.
+    bool cargado = Cargar(LeerArchivoLimitado(archivo));
+    if (fArchivoIlegible) {
+        // The load took its text apart: the file is read again and kept as it stands, so the first
+        // save can tell it from a later launcher's save. One readable now is such a save.
+        const std::optional<QByteArray> ahora = LeerArchivoLimitado(archivo);
+        cargado = Cargar(ahora);
+        if (fArchivoIlegible)
+            fTextoIlegible = *ahora;
+    }
+    if (!cargado) {
         fCambiado = true;
         fTextoLeido.clear();
         FXMLDoc.reset();
@@ -240,10 +247,8 @@ TKXmlIniFile::~TKXmlIniFile()
     }
 }
 
-bool TKXmlIniFile::Cargar()
+bool TKXmlIniFile::Cargar(std::optional<QByteArray> bytes)
 {
-    // Only a regular file within the size limit is read: a FIFO there would block for good.
-    std::optional<QByteArray> bytes = LeerArchivoLimitado(FXMLFileName);
     fArchivoIlegible = false;
     if (!bytes)
         return false;
@@ -251,8 +256,8 @@ bool TKXmlIniFile::Cargar()
     fTextoLeido = *std::move(bytes);
     const pugi::xml_parse_result leido =
         FXMLDoc.load_buffer_inplace(fTextoLeido.data(), static_cast<size_t>(fTextoLeido.size()), kOpcionesLectura);
-    fArchivoIlegible = EsTextoIlegible(leido.status);
-    return static_cast<bool>(leido);
+    fArchivoIlegible = EsTextoIlegible(leido.status) || (leido && !(TieneUnaRaiz(FXMLDoc) && TieneTresNiveles(FXMLDoc)));
+    return leido && !fArchivoIlegible;
 }
 
 void TKXmlIniFile::IndexarSecciones() const
@@ -462,11 +467,31 @@ void TKXmlIniFile::UpdateFile()
 
 void TKXmlIniFile::ApartarIlegible()
 {
-    Plataforma &plataforma = Plataforma::Actual();
-    const QString apartado = NombreRespaldo(FXMLFileName, QStringLiteral("ilegible"));
-    if (plataforma.MoverArchivo(FXMLFileName, apartado))
-        QFile::setPermissions(apartado, QFile::ReadOwner | QFile::WriteOwner); // it may hold passwords
-    else if (plataforma.ExisteArchivo(FXMLFileName))
-        throw EArvelo(QStringLiteral("No se puede apartar el archivo de configuración ilegible \"%1\".").arg(FXMLFileName));
+    // Anything else there now is a later launcher's save, which this save replaces as any other.
+    if (LeerArchivoLimitado(FXMLFileName) == fTextoIlegible)
+        MoverIlegible();
     fArchivoIlegible = false;
+    fTextoIlegible.clear();
+}
+
+void TKXmlIniFile::MoverIlegible()
+{
+    Plataforma &plataforma = Plataforma::Actual();
+    // Never over an earlier copy, as another launcher's of the same second: a taken name gives the next.
+    for (int otro = 0;; ++otro) {
+        const QString apartado = NombreRespaldo(
+            FXMLFileName, otro == 0 ? QStringLiteral("ilegible") : QStringLiteral("%1.ilegible").arg(otro));
+        switch (plataforma.MoverSinReemplazar(FXMLFileName, apartado)) {
+        case Plataforma::TMovimiento::Hecho:
+            QFile::setPermissions(apartado, QFile::ReadOwner | QFile::WriteOwner); // it may hold passwords
+            return;
+        case Plataforma::TMovimiento::NombreOcupado:
+            continue;
+        case Plataforma::TMovimiento::Fallido:
+            if (plataforma.ExisteArchivo(FXMLFileName))
+                throw EArvelo(
+                    QStringLiteral("No se puede apartar el archivo de configuración ilegible \"%1\".").arg(FXMLFileName));
+            return;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <pugixml.hpp>
 #include <string_view>
 #include <unordered_map>
@@ -47,7 +48,8 @@ public:
     void SetUpdateFileOnWrite(bool valor) { FUpdateFileOnWrite = valor; }
 
 private:
-    bool Cargar();
+    // Loads the bytes read; true when they hold settings.
+    bool Cargar(std::optional<QByteArray> bytes);
     void IndexarSecciones() const;
     void IndexarSeccion(pugi::xml_node seccion) const;
     pugi::xml_node BuscarSeccion(const QString &seccion) const;
@@ -58,6 +60,7 @@ private:
     pugi::xml_node ObtenerClave(const QString &seccion, const QString &clave);
     void Escribir(const QString &seccion, const QString &clave, const QString &valor);
     void ApartarIlegible();
+    void MoverIlegible();
 
     QString FXMLFileName;
     // The file's text as read; the loaded document lives in it.
@@ -65,8 +68,9 @@ private:
     pugi::xml_document FXMLDoc;
     bool FUpdateFileOnWrite = false;
     // The file on disk held text that is not XML, more than one root element, or XML nested deeper
-    // than root, section and key: it is moved aside before the first save replaces it.
+    // than root, section and key: the first save moves it aside, if the file still holds it.
     bool fArchivoIlegible = false;
+    QByteArray fTextoIlegible;
     qsizetype fTamanoGuardado = 0;
     // The document changed since it was read or last saved: its text cannot be the file's.
     bool fCambiado = false;

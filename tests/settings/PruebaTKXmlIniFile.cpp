@@ -320,6 +320,58 @@ TEST_F(ArchivoIniXml, UnArchivoIlegibleSeApartaAntesDelPrimerGuardado)
               QStringLiteral("TCP"));
 }
 
+// Two launchers that both loaded the unreadable file: the first moves it aside, the second finds
+// the first one's save there and replaces it as any save does, and the user's text stays in its copy.
+TEST_F(ArchivoIniXml, UnArchivoIlegibleSeApartaUnaVezAunqueLoCarguenDosLanzadores)
+{
+    const QByteArray ilegible = "<Arvelo><INIC>sin cerrar";
+    EscribirArchivo(ruta, ilegible);
+    TKXmlIniFile primero(ruta);
+    TKXmlIniFile segundo(ruta);
+    primero.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("TCP"));
+    segundo.WriteString(QStringLiteral("INIC"), QStringLiteral("SERV"), QStringLiteral("srv"));
+
+    primero.UpdateFile();
+    segundo.UpdateFile();
+
+    const QStringList archivos = Archivos(carpeta);
+    ASSERT_EQ(archivos.size(), 2) << archivos.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(archivos[1].endsWith(QStringLiteral(".ilegible"))) << archivos[1].toStdString();
+    EXPECT_EQ(LeerArchivo(carpeta.filePath(archivos[1])), ilegible);
+    EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("SERV"), QString()),
+              QStringLiteral("srv"))
+        << "the last save wins";
+}
+
+// Copies kept aside before, under every name this second and the next ones could give, stay as they
+// were: the new copy takes a name of its own.
+TEST_F(ArchivoIniXml, ApartarUnArchivoIlegibleNoReemplazaUnaCopiaAnterior)
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QStringList anteriores;
+    for (int segundo = 0; segundo < 3; ++segundo) {
+        const QString nombre = QStringLiteral("Arvelo.xml.%1.ilegible")
+                                   .arg(ahora.addSecs(segundo).toString(QStringLiteral("yyyyMMddHHmmss")));
+        EscribirArchivo(carpeta.filePath(nombre), nombre.toUtf8());
+        anteriores.append(nombre);
+    }
+    const QByteArray ilegible = "no es XML";
+    EscribirArchivo(ruta, ilegible);
+
+    TKXmlIniFile(ruta).UpdateFile();
+
+    for (const QString &nombre : anteriores)
+        EXPECT_EQ(LeerArchivo(carpeta.filePath(nombre)), nombre.toUtf8()) << nombre.toStdString();
+    QStringList nuevas = Archivos(carpeta);
+    nuevas.removeOne(QStringLiteral("Arvelo.xml"));
+    for (const QString &nombre : anteriores)
+        nuevas.removeOne(nombre);
+    ASSERT_EQ(nuevas.size(), 1) << nuevas.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Arvelo\\.xml\\.\\d{14}\\.\\d+\\.ilegible$")).match(nuevas[0]).hasMatch())
+        << nuevas[0].toStdString();
+    EXPECT_EQ(LeerArchivo(carpeta.filePath(nuevas[0])), ilegible);
+}
+
 TEST_F(ArchivoIniXml, UnArchivoAnidadoMasAllaDeLaClaveSeApartaComoIlegible)
 {
     const int profundidad = 5000;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,21 @@ bool PlataformaLinux::CrearCarpetas(const QString &ruta)
 bool PlataformaLinux::MoverArchivo(const QString &origen, const QString &destino)
 {
     return ::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) == 0;
+}
+
+Plataforma::TMovimiento PlataformaLinux::MoverSinReemplazar(const QString &origen, const QString &destino)
+{
+    const QByteArray desde = QFile::encodeName(origen);
+    const QByteArray hacia = QFile::encodeName(destino);
+    if (::renameat2(AT_FDCWD, desde.constData(), AT_FDCWD, hacia.constData(), RENAME_NOREPLACE) == 0)
+        return TMovimiento::Hecho;
+    // A file system that cannot refuse in the rename: a second name, which a taken one refuses,
+    // and then the first name goes.
+    if ((errno == EINVAL || errno == ENOSYS) && ::link(desde.constData(), hacia.constData()) == 0) {
+        ::unlink(desde.constData());
+        return TMovimiento::Hecho;
+    }
+    return errno == EEXIST ? TMovimiento::NombreOcupado : TMovimiento::Fallido;
 }
 
 std::optional<QDateTime> PlataformaLinux::FechaModificacion(const QString &ruta) const
