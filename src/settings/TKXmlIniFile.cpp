@@ -104,10 +104,40 @@ void AnadirUtf8(QByteArray &destino, char32_t c)
     }
 }
 
+char32_t SinBlancos(char32_t c) { return c == U' ' || c == U'\\' ? U'_' : c; }
+
+bool EsCifraEscape(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }
+
+// Whether the element name of the character at i, not the first, starts with "_".
+bool EmpiezaConGuion(const QString &nombre, qsizetype i, RReglaNombre regla)
+{
+    const char32_t c = SinBlancos(SiguienteCodigo(nombre, i));
+    return c == U'_' || !regla.Parte(c);
+}
+
+// Whether a "_" at i would begin, with what the following characters are written as, "_x", 4 or 8
+// hexadecimal digits and "_", which reads as an escape; or the whole name "_x_", the empty name's.
+bool PareceEscape(const QString &nombre, qsizetype i, RReglaNombre regla)
+{
+    if (i + 1 >= nombre.size() || nombre[i + 1] != u'x')
+        return false;
+    if (i == 0 && nombre.size() == 3 && SinBlancos(nombre[2].unicode()) == U'_')
+        return true;
+    int cifras = 0;
+    for (qsizetype j = i + 2; j < nombre.size() && cifras < 8 && EsCifraEscape(nombre[j]); ++j) {
+        ++cifras;
+        if ((cifras == 4 || cifras == 8) && j + 1 < nombre.size() && EmpiezaConGuion(nombre, j + 1, regla))
+            return true;
+    }
+    return false;
+}
+
 // The element name of a section or key: blanks and "\" become "_"; then every character that an
-// XML name cannot hold becomes "_xHHHH_" (its code in hexadecimal). A name that is already an XML
-// name stays as it is, whatever its letters, so files written by other tools in the plain layout
-// are read alike. An empty name, which has no character to keep, becomes "_x_", which no escape gives.
+// XML name cannot hold becomes "_xHHHH_" (its code in hexadecimal), and so does a "_" that would
+// read as the start of such an escape, so that two names never share an element. Any other name
+// that is already an XML name stays as it is, whatever its letters, so files written by other tools
+// in the plain layout are read alike. An empty name, which has no character to keep, becomes "_x_",
+// which no other name gives.
 QByteArray NombreElemento(const QString &nombre, RReglaNombre regla = kReglaXml)
 {
     if (nombre.isEmpty())
@@ -116,10 +146,9 @@ QByteArray NombreElemento(const QString &nombre, RReglaNombre regla = kReglaXml)
     elemento.reserve(nombre.size() + 8);
     for (qsizetype i = 0; i < nombre.size();) {
         const bool primero = i == 0;
-        char32_t c = SiguienteCodigo(nombre, i);
-        if (c == U' ' || c == U'\\')
-            c = U'_';
-        if (primero ? regla.Inicio(c) : regla.Parte(c))
+        const qsizetype inicio = i;
+        const char32_t c = SinBlancos(SiguienteCodigo(nombre, i));
+        if ((primero ? regla.Inicio(c) : regla.Parte(c)) && !(c == U'_' && PareceEscape(nombre, inicio, regla)))
             AnadirUtf8(elemento, c);
         else
             AnadirEscape(elemento, c);

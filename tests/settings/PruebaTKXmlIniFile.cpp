@@ -231,7 +231,9 @@ TEST_F(ArchivoIniXml, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
                                  QStringLiteral("-menos"), QStringLiteral(".punto"),
                                  QString(), QStringLiteral("tab\tsalto\n"),
                                  QStringLiteral("xml_ok"), QStringLiteral("ALIA_Łódź"),
-                                 QStringLiteral("QMOD_中文"), QStringLiteral("ALIA_ǅ")};
+                                 QStringLiteral("QMOD_中文"), QStringLiteral("ALIA_ǅ"),
+                                 QStringLiteral("ALIA_x 1"), QStringLiteral("ALIA_x00ab_"),
+                                 QStringLiteral("ALIA_x0021A_"), QStringLiteral("_x_1")};
     {
         TKXmlIniFile ajustes(ruta);
         for (qsizetype i = 0; i < nombres.size(); ++i)
@@ -243,7 +245,8 @@ TEST_F(ArchivoIniXml, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
         << "letters of any script are written as they are";
     EXPECT_TRUE(texto.contains("<ALIA__x0001F600_>") && texto.contains("<ALIA__x01C5_>") && texto.contains("<ALIA__x0023_>"))
         << "characters that a strict reader refuses in a name are escaped by their code";
-    EXPECT_TRUE(texto.contains("<ALIA_xDesa>") && texto.contains("<ALIA_x0023>"))
+    EXPECT_TRUE(texto.contains("<ALIA_xDesa>") && texto.contains("<ALIA_x0023>") && texto.contains("<ALIA_x_1>")
+                && texto.contains("<ALIA_x00ab_>") && texto.contains("<ALIA_x0021A_>") && texto.contains("<_x_1>"))
         << "a name that is already an XML name is written as it is";
 
     const TKXmlIniFile ajustes(ruta);
@@ -254,6 +257,34 @@ TEST_F(ArchivoIniXml, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
         ajustes.ReadSection(nombres[i], claves);
         EXPECT_EQ(claves, QStringList{nombres[i]}) << nombres[i].toStdString();
     }
+}
+
+// Names that an escape would have joined into one element stay apart, so one alias never reads
+// another's credentials: a name that already holds what reads as an escape has its "_" escaped.
+TEST_F(ArchivoIniXml, DosNombresNuncaCompartenUnElemento)
+{
+    const std::pair<QString, QString> pares[] = {
+        {QStringLiteral("ALIA_Prod!1"), QStringLiteral("ALIA_Prod_x0021_1")},
+        {QStringLiteral("ALIA!"), QStringLiteral("ALIA x0021_")},
+        {QStringLiteral("ALIA_\U0001F600"), QStringLiteral("ALIA__x0001F600_")},
+        {QStringLiteral("ALIA!x0021_"), QStringLiteral("ALIA_x0021!")},
+        {QString(), QStringLiteral("_x_")},
+    };
+    {
+        TKXmlIniFile ajustes(ruta);
+        for (const auto &[uno, otro] : pares) {
+            ajustes.WriteString(uno, QStringLiteral("USUA"), uno);
+            EXPECT_EQ(ajustes.ReadString(otro, QStringLiteral("USUA"), QStringLiteral("ninguno")), QStringLiteral("ninguno"))
+                << otro.toStdString() << " reads " << uno.toStdString();
+            ajustes.WriteString(otro, QStringLiteral("USUA"), otro);
+        }
+    }
+    const QByteArray texto = LeerArchivo(ruta);
+    EXPECT_EQ(ErrorXml(texto).toStdString(), "") << texto.toStdString();
+    const TKXmlIniFile ajustes(ruta);
+    for (const auto &[uno, otro] : pares)
+        for (const QString &nombre : {uno, otro})
+            EXPECT_EQ(ajustes.ReadString(nombre, QStringLiteral("USUA"), QString()), nombre) << texto.toStdString();
 }
 
 TEST_F(ArchivoIniXml, LasSeccionesEscritasConElEscapeAnteriorSeSiguenLeyendo)
