@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 
 QString DriverOdbcPrueba() { return QStringLiteral("PostgreSQL Unicode"); }
 
@@ -58,6 +59,37 @@ void CrearArchivoDisperso(const QString &ruta, const QByteArray &contenido, qint
     EscribirArchivo(ruta, contenido);
     if (!QFile::resize(ruta, tamano))
         qFatal("No se pudo agrandar %s", qPrintable(ruta));
+}
+
+TDiscoPequeno::~TDiscoPequeno()
+{
+    if (!fRuta.isEmpty())
+        QProcess::execute(QStringLiteral("umount"), {fRuta});
+}
+
+std::optional<std::string> TDiscoPequeno::Montar()
+{
+    QTemporaryFile sonda;
+    if (!sonda.open() || QFileInfo(sonda).ownerId() != 0)
+        return "mounting a small tmpfs needs root (CI runs the tests as root)";
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=256k"), QStringLiteral("arvelo"), fCarpeta.path()})
+        != 0)
+        return "this machine does not let the test mount a tmpfs";
+    fRuta = fCarpeta.path();
+    return std::nullopt;
+}
+
+void TDiscoPequeno::Llenar() const
+{
+    QFile relleno(fRuta + QStringLiteral("/relleno"));
+    if (!relleno.open(QIODevice::WriteOnly))
+        qFatal("No se pudo crear %s", qPrintable(relleno.fileName()));
+    const QByteArray bloque(512, 'r');
+    while (relleno.write(bloque) == bloque.size() && relleno.flush()) {
+    }
+    while (relleno.write("r", 1) == 1 && relleno.flush()) {
+    }
 }
 
 QString CarpetaBinarios() { return QStringLiteral(ARVELO_DIR_BIN); }

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
+#include <string>
 
 #include "comun/ImprimirQt.h"
 
@@ -21,6 +23,26 @@ QByteArray LeerArchivo(const QString &ruta);
 // sparse, up to the given size.
 void CrearFifo(const QString &ruta);
 void CrearArchivoDisperso(const QString &ruta, const QByteArray &contenido, qint64 tamano);
+
+// A small memory file system of its own, mounted in a temporary folder while the object lives.
+// Mounting needs root (CI runs the tests as root).
+class TDiscoPequeno
+{
+public:
+    TDiscoPequeno() = default;
+    TDiscoPequeno(const TDiscoPequeno &) = delete;
+    TDiscoPequeno &operator=(const TDiscoPequeno &) = delete;
+    ~TDiscoPequeno();
+    // Mounts 256 KiB; why not, for a test to skip, when this user or machine cannot.
+    std::optional<std::string> Montar();
+    const QString &Ruta() const { return fRuta; }
+    // Writes until the file system refuses a byte more.
+    void Llenar() const;
+
+private:
+    QTemporaryDir fCarpeta;
+    QString fRuta;
+};
 
 // The build folder that holds the launcher, the suite libraries and the demo modules.
 QString CarpetaBinarios();

@@ -2,8 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -214,42 +212,19 @@ TEST_F(ImportacionIni, SinCabecerasAntiguasNoSeReescribeYDeSoloLecturaSeImporta)
 }
 
 namespace {
-// A small memory file system of its own, mounted in a temporary folder; mounting needs root.
 class DiscoLleno : public ImportacionIni
 {
 protected:
     void SetUp() override
     {
-        QTemporaryFile sonda;
-        if (!sonda.open() || QFileInfo(sonda).ownerId() != 0)
-            GTEST_SKIP() << "mounting a small tmpfs needs root (CI runs the tests as root)";
-        montaje = disco.path();
-        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                        QStringLiteral("size=256k"), QStringLiteral("arvelo"), montaje})
-            != 0)
-            GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
-        montado = true;
+        if (const std::optional<std::string> motivo = disco.Montar())
+            GTEST_SKIP() << *motivo;
+        montaje = disco.Ruta();
     }
-    void TearDown() override
-    {
-        if (montado)
-            QProcess::execute(QStringLiteral("umount"), {montaje});
-    }
-    // Writes until the file system refuses a byte more.
-    void Llenar() const
-    {
-        QFile relleno(montaje + QStringLiteral("/relleno"));
-        ASSERT_TRUE(relleno.open(QIODevice::WriteOnly));
-        const QByteArray bloque(512, 'r');
-        while (relleno.write(bloque) == bloque.size() && relleno.flush()) {
-        }
-        while (relleno.write("r", 1) == 1 && relleno.flush()) {
-        }
-    }
+    void Llenar() const { disco.Llenar(); }
 
-    QTemporaryDir disco;
+    TDiscoPequeno disco;
     QString montaje;
-    bool montado = false;
 };
 } // namespace
 

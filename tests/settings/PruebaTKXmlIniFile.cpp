@@ -631,6 +631,39 @@ TEST_F(ArchivoIniXml, UnaCarpetaDeSoloLecturaFallaAlGuardar)
     QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A save larger than the room left stops in the middle of a write, which reports no error of its
+// own: the message gives the system's reason, as a save on a disk that is full from the start.
+TEST(GuardadoSinEspacio, UnGuardadoQueNoCabeDaLaRazonDelSistema)
+{
+    TDiscoPequeno disco;
+    if (const std::optional<std::string> motivo = disco.Montar())
+        GTEST_SKIP() << *motivo;
+    const QString enDisco = disco.Ruta() + QStringLiteral("/Arvelo.xml");
+    const QByteArray anterior = "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo>";
+    EscribirArchivo(enDisco, anterior);
+    const auto mensajeAlGuardar = [&](int claves) {
+        TKXmlIniFile ajustes(enDisco);
+        for (int i = 0; i < claves; ++i)
+            ajustes.WriteString(QStringLiteral("MRUQMOD"), QString::number(i), QString(100, QLatin1Char('q')));
+        try {
+            ajustes.UpdateFile();
+        } catch (const EArvelo &error) {
+            return error.Mensaje();
+        }
+        return QString();
+    };
+
+    const QString queNoCabe = mensajeAlGuardar(4000);
+    EXPECT_EQ(LeerArchivo(enDisco), anterior) << "the old file is whole";
+    disco.Llenar();
+    const QString sinEspacio = mensajeAlGuardar(1);
+
+    EXPECT_EQ(queNoCabe.toStdString(), sinEspacio.toStdString());
+    EXPECT_TRUE(sinEspacio.startsWith(QStringLiteral("No se puede crear el archivo \"%1\". ").arg(enDisco)))
+        << sinEspacio.toStdString();
+    EXPECT_EQ(LeerArchivo(enDisco), anterior);
+}
+
 TEST_F(ArchivoIniXml, ConGuardarAlEscribirCadaEscrituraGuarda)
 {
     TKXmlIniFile ajustes(ruta);

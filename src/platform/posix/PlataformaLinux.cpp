@@ -164,6 +164,18 @@ void QuitarTemporalesAbandonados(const QFileInfo &destino)
             QFile::remove(temporal.filePath());
     }
 }
+// A write that fills the disk in its middle stops short and reports no error of its own; writing
+// the rest then fails with the system's reason, and a disk that has room again takes it.
+bool EscribirTodo(QFileDevice &archivo, const QByteArray &contenido)
+{
+    for (qint64 escritos = 0; escritos < contenido.size();) {
+        const qint64 n = archivo.write(contenido.constData() + escritos, contenido.size() - escritos);
+        if (n <= 0)
+            return false;
+        escritos += n;
+    }
+    return true;
+}
 } // namespace
 
 // QSaveFile writes an unnamed temporary file (O_TMPFILE) in the folder of the link's target,
@@ -187,7 +199,7 @@ void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArr
     QSaveFile archivo(ruta);
     const bool correcto = archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
                           && archivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-                          && archivo.write(contenido) == contenido.size() && archivo.commit();
+                          && EscribirTodo(archivo, contenido) && archivo.commit();
     if (!correcto)
         FallarArchivo(ruta, archivo.errorString());
 }
