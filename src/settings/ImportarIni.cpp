@@ -66,22 +66,46 @@ bool TieneCabecerasAntiguas(const QString &texto)
 {
     return texto.contains(QLatin1String("[ALIA="), Qt::CaseInsensitive) || texto.contains(QLatin1String("[QMOD="), Qt::CaseInsensitive);
 }
+
+// The file's text with its old heads renamed; none when it has none.
+std::optional<RTextoArchivo> ConCabecerasNuevas(const QString &ruta)
+{
+    RTextoArchivo leido = DecodificarTexto(LeerBytes(ruta));
+    if (!TieneCabecerasAntiguas(leido.Texto))
+        return std::nullopt;
+    leido.Texto.replace(QLatin1String("[ALIA="), QLatin1String("[ALIA_"), Qt::CaseInsensitive);
+    leido.Texto.replace(QLatin1String("[QMOD="), QLatin1String("[QMOD_"), Qt::CaseInsensitive);
+    return leido;
+}
+
+// The whole new text goes to a temporary file beside the old one that replaces it only once every
+// byte is on disk: a full disk leaves the old file whole.
+void Reescribir(const QString &ruta, const RTextoArchivo &renombrado)
+{
+    // The file may lie where other users can write, and be swapped for a link since it was read.
+    const QByteArray bytes = CodificarTexto(ConFinesCrLf(renombrado.Texto), renombrado.Codificacion);
+    Plataforma::Actual().ReemplazarSinSeguirEnlaces(ruta, bytes);
+}
+
+// Whether the rewrite was made; the file stays as it was otherwise.
+bool IntentarReescribir(const QString &ruta, const RTextoArchivo &renombrado)
+{
+    try {
+        Reescribir(ruta, renombrado);
+        return true;
+    } catch (const EArvelo &) {
+        return false;
+    }
+}
 } // namespace
 
 // A file without old heads is not written at all, so a read-only one on a managed share imports.
-// Otherwise the whole new text goes to a temporary file beside it that replaces it only once every
-// byte is on disk: a full disk leaves the old file whole.
 void RenombrarSecciones(const QString &ruta)
 {
     if (!Plataforma::Actual().ExisteArchivo(ruta))
         return;
-    RTextoArchivo leido = DecodificarTexto(LeerBytes(ruta));
-    if (!TieneCabecerasAntiguas(leido.Texto))
-        return;
-    leido.Texto.replace(QLatin1String("[ALIA="), QLatin1String("[ALIA_"), Qt::CaseInsensitive);
-    leido.Texto.replace(QLatin1String("[QMOD="), QLatin1String("[QMOD_"), Qt::CaseInsensitive);
-    // The file may lie where other users can write, and be swapped for a link since it was read.
-    Plataforma::Actual().ReemplazarSinSeguirEnlaces(ruta, CodificarTexto(ConFinesCrLf(leido.Texto), leido.Codificacion));
+    if (const std::optional<RTextoArchivo> renombrado = ConCabecerasNuevas(ruta))
+        Reescribir(ruta, *renombrado);
 }
 
 bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
@@ -91,12 +115,17 @@ bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
     // names, which may be anyone's.
     if (QFileInfo(ruta).isSymLink() || !EsArchivoLegible(ruta))
         return false;
+    std::optional<RTextoArchivo> renombrado;
     try {
-        RenombrarSecciones(ruta);
+        renombrado = ConCabecerasNuevas(ruta);
     } catch (const EArvelo &) {
-        // The file stays as it was and gives nothing; the next candidate place is tried.
+        // Unreadable after all: it gives nothing, and the next candidate place is tried.
         return false;
     }
+    // One that cannot be rewritten (a read-only folder, a full disk) gives the renamed text's
+    // values and stays as it is, to be imported again at the next start.
+    if (renombrado && !IntentarReescribir(ruta, *renombrado))
+        return ImportarValores(TLectorIni::DesdeTexto(renombrado->Texto), ajustes);
     const bool importado = ImportarValores(TLectorIni::DesdeArchivo(ruta), ajustes);
     // A file that cannot be moved stays, and is imported again at the next start. The backup may
     // hold passwords: it is the user's alone.

@@ -6,8 +6,8 @@ class TKXmlIniFile;
 
 // Imports an old INI settings file into the settings: every non-blank value under its own section
 // and key, INIC/SAPP as a Boolean. The file is then moved to "<path>.YYYYMMDDHHNNSS.bck", even when
-// it held nothing. True when at least one value was written; false at once for a missing file, and
-// for one whose heads could not be rewritten, which is left where it is.
+// it held nothing. True when at least one value was written; false at once for a missing file. A
+// file whose heads cannot be rewritten gives its values as renamed and is left as it is.
 bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes);
 
 // Rewrites the older section heads "[ALIA=" and "[QMOD=" of an INI file as "[ALIA_" and "[QMOD_",

@@ -92,6 +92,11 @@ void TDiscoPequeno::Llenar() const
     }
 }
 
+bool TDiscoPequeno::SoloLectura() const
+{
+    return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), fRuta}) == 0;
+}
+
 QString CarpetaBinarios() { return QStringLiteral(ARVELO_DIR_BIN); }
 
 RServidorPrueba ServidorPostgres()

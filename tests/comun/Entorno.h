@@ -38,6 +38,8 @@ public:
     const QString &Ruta() const { return fRuta; }
     // Writes until the file system refuses a byte more.
     void Llenar() const;
+    // Mounts it again read-only, for root too.
+    bool SoloLectura() const;
 
 private:
     QTemporaryDir fCarpeta;

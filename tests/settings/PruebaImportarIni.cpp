@@ -212,7 +212,7 @@ TEST_F(ImportacionIni, SinCabecerasAntiguasNoSeReescribeYDeSoloLecturaSeImporta)
 }
 
 namespace {
-class DiscoLleno : public ImportacionIni
+class DiscoPequeno : public ImportacionIni
 {
 protected:
     void SetUp() override
@@ -228,7 +228,28 @@ protected:
 };
 } // namespace
 
-TEST_F(DiscoLleno, UnaReescrituraQueNoCabeDejaElArchivoEnteroYNoImportaNada)
+// A folder no one can write to, as a managed share: the old heads cannot be rewritten there, and the
+// file is imported as renamed, staying as it is to be imported again at each start.
+TEST_F(DiscoPequeno, DeUnaCarpetaDeSoloLecturaSeImportaConLasCabecerasRenombradas)
+{
+    const QString enDisco = montaje + QStringLiteral("/Arvelo.ini");
+    const QByteArray original = "[INIC]\nPROT=TCP\n[alia=Prueba]\nUSUA=juan\n[QMOD=ABCDEFGH]\nPADI=-x\n";
+    EscribirArchivo(enDisco, original);
+    ASSERT_TRUE(disco.SoloLectura());
+
+    for (int inicio = 0; inicio < 2; ++inicio) {
+        TKXmlIniFile otros(xml + QString::number(inicio));
+        ASSERT_TRUE(ImportarArchivoIni(enDisco, otros)) << inicio;
+        EXPECT_EQ(otros.ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()), QStringLiteral("TCP"));
+        EXPECT_EQ(otros.ReadString(QStringLiteral("ALIA_Prueba"), QStringLiteral("USUA"), QString()), QStringLiteral("juan"));
+        EXPECT_EQ(otros.ReadString(QStringLiteral("QMOD_ABCDEFGH"), QStringLiteral("PADI"), QString()), QStringLiteral("-x"));
+        EXPECT_FALSE(otros.SectionExists(QStringLiteral("ALIA=Prueba")));
+    }
+    EXPECT_EQ(LeerArchivo(enDisco), original) << "the file stays as it is";
+    EXPECT_EQ(QDir(montaje).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Arvelo.ini")});
+}
+
+TEST_F(DiscoPequeno, UnaReescrituraQueNoCabeDejaElArchivoEnteroEImportaLoRenombrado)
 {
     const QString enDisco = montaje + QStringLiteral("/Arvelo.ini");
     QByteArray original;
@@ -237,10 +258,10 @@ TEST_F(DiscoLleno, UnaReescrituraQueNoCabeDejaElArchivoEnteroYNoImportaNada)
     EscribirArchivo(enDisco, original);
     Llenar();
 
-    EXPECT_FALSE(ImportarArchivoIni(enDisco, ajustes));
+    EXPECT_TRUE(ImportarArchivoIni(enDisco, ajustes));
 
     EXPECT_EQ(LeerArchivo(enDisco), original) << "the old file is whole";
-    EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("ALIA_A0")));
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_A1999"), QStringLiteral("USUA"), QString()), QStringLiteral("usuario1999"));
     EXPECT_EQ(QDir(montaje).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("Arvelo.ini"), QStringLiteral("relleno")}))
         << "no backup and no temporary file";
 }
