@@ -196,16 +196,21 @@ bool EsTextoUnico(pugi::xml_node elemento, const QByteArray &texto)
 
 // All the text of a key element, as a save writes it and the next load reads it back: pieces split
 // by a CDATA section or by a comment that the load skips come together.
+std::string TextoUtf8Clave(pugi::xml_node elemento)
+{
+    std::string texto;
+    for (pugi::xml_node hijo : elemento.children())
+        if (hijo.type() == pugi::node_pcdata || hijo.type() == pugi::node_cdata)
+            texto += hijo.value();
+    return texto;
+}
+
 QString TextoClave(pugi::xml_node elemento)
 {
     const pugi::xml_node primero = elemento.first_child();
     if (!primero.next_sibling())
         return DesdeUtf8(elemento.text().get());
-    std::string texto;
-    for (pugi::xml_node hijo : elemento.children())
-        if (hijo.type() == pugi::node_pcdata || hijo.type() == pugi::node_cdata)
-            texto += hijo.value();
-    return DesdeUtf8(texto);
+    return DesdeUtf8(TextoUtf8Clave(elemento));
 }
 
 // Settings hold three levels: the root, its sections, their keys. An element inside a key is no
@@ -219,6 +224,38 @@ bool TieneTresNiveles(const pugi::xml_document &documento)
                 if (hijo.type() == pugi::node_element)
                     return false;
     return true;
+}
+
+// An element and its attributes, below the given parent.
+pugi::xml_node CopiarElemento(pugi::xml_node origen, pugi::xml_node padre)
+{
+    pugi::xml_node copia = padre.append_child(origen.name());
+    for (pugi::xml_attribute atributo : origen.attributes())
+        copia.append_attribute(atributo.name()).set_value(atributo.value());
+    return copia;
+}
+
+// The settings of a document with elements inside its keys, and nothing below them: the root, its
+// sections and their keys, each with its attributes, each key with its text. Made anew: freeing a
+// deeply nested element takes as deep a recursion in pugixml, freeing a whole document none.
+void DejarTresNiveles(pugi::xml_document &documento)
+{
+    pugi::xml_document ajustes;
+    const pugi::xml_node raiz = documento.document_element();
+    pugi::xml_node nuevaRaiz = CopiarElemento(raiz, ajustes);
+    for (pugi::xml_node seccion = raiz.first_child(); seccion; seccion = seccion.next_sibling()) {
+        if (seccion.type() != pugi::node_element)
+            continue;
+        pugi::xml_node nuevaSeccion = CopiarElemento(seccion, nuevaRaiz);
+        for (pugi::xml_node clave = seccion.first_child(); clave; clave = clave.next_sibling()) {
+            if (clave.type() != pugi::node_element)
+                continue;
+            pugi::xml_node nuevaClave = CopiarElemento(clave, nuevaSeccion);
+            if (const std::string texto = TextoUtf8Clave(clave); !texto.empty())
+                nuevaClave.append_child(pugi::node_pcdata).set_value(texto.c_str());
+        }
+    }
+    documento.reset(ajustes);
 }
 
 // XML allows the root element alone at the top: a second root, or a CDATA section beside it, would
@@ -285,8 +322,17 @@ bool TKXmlIniFile::Cargar(std::optional<QByteArray> bytes)
     fTextoLeido = *std::move(bytes);
     const pugi::xml_parse_result leido =
         FXMLDoc.load_buffer_inplace(fTextoLeido.data(), static_cast<size_t>(fTextoLeido.size()), kOpcionesLectura);
-    fArchivoIlegible = EsTextoIlegible(leido.status) || (leido && !(TieneUnaRaiz(FXMLDoc) && TieneTresNiveles(FXMLDoc)));
-    return leido && !fArchivoIlegible;
+    fArchivoIlegible = EsTextoIlegible(leido.status) || (leido && !TieneUnaRaiz(FXMLDoc));
+    if (!leido || fArchivoIlegible)
+        return false;
+    // Elements inside keys are no settings: the settings stay, and the file as it was is moved
+    // aside at the first save, with all it held.
+    if (!TieneTresNiveles(FXMLDoc)) {
+        DejarTresNiveles(FXMLDoc);
+        fArchivoIlegible = true;
+        fCambiado = true;
+    }
+    return true;
 }
 
 void TKXmlIniFile::IndexarSecciones() const

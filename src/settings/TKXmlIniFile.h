@@ -67,8 +67,9 @@ private:
     QByteArray fTextoLeido;
     pugi::xml_document FXMLDoc;
     bool FUpdateFileOnWrite = false;
-    // The file on disk held text that is not XML, more than one root element, or XML nested deeper
-    // than root, section and key: the first save moves it aside, if the file still holds it.
+    // The file on disk held text that is not XML or more than one root element, and nothing of it
+    // was loaded; or XML nested deeper than root, section and key, of which the settings were: the
+    // first save moves it aside, if the file still holds it.
     bool fArchivoIlegible = false;
     QByteArray fTextoIlegible;
     qsizetype fTamanoGuardado = 0;

@@ -58,7 +58,7 @@ TEST(RegresionesFuzz, UnaClaveDeContenidoMixtoDaElMismoValorTrasGuardar)
         std::optional<QString> escrito;
         QString esperado;
     } casos[] = {
-        {"entrada del fuzz, con un elemento dentro de la clave", entradaDelFuzz, QString(), QStringLiteral("defecto")},
+        {"entrada del fuzz, con un elemento dentro de la clave", entradaDelFuzz, std::nullopt, QStringLiteral("xy")},
         {"texto y CDATA", "<Arvelo><INIC><PROT Name=\"PROT\">x<![CDATA[y]]>z</PROT></INIC></Arvelo>", std::nullopt,
          QStringLiteral("xyz")},
         {"texto y CDATA, escrito vacío", "<Arvelo><INIC><PROT Name=\"PROT\">x<![CDATA[y]]>z</PROT></INIC></Arvelo>",

@@ -403,23 +403,35 @@ TEST_F(ArchivoIniXml, ApartarUnArchivoIlegibleNoReemplazaUnaCopiaAnterior)
     EXPECT_EQ(LeerArchivo(carpeta.filePath(nuevas[0])), ilegible);
 }
 
-TEST_F(ArchivoIniXml, UnArchivoAnidadoMasAllaDeLaClaveSeApartaComoIlegible)
+// Elements inside a key are no settings, however deep: the settings stay, with each key's own
+// text, and the file as it was is kept aside at the first save.
+TEST_F(ArchivoIniXml, UnArchivoAnidadoMasAllaDeLaClaveConservaSusAjustesYSeAparta)
 {
-    const int profundidad = 5000;
-    const QByteArray profundo = "<Arvelo><INIC><PROT Name=\"PROT\">TCP" + QByteArray("<a>").repeated(profundidad)
-                                + QByteArray("</a>").repeated(profundidad) + "</PROT></INIC></Arvelo>";
+    const int profundidad = 100000;
+    const QByteArray profundo = "<Arvelo><INIC><PROT Name=\"PROT\">TCP" + QByteArray("<a>").repeated(profundidad) +
+                                QByteArray("</a>").repeated(profundidad) +
+                                "</PROT><SERV Name=\"SERV\">srv<br/>1</SERV><SEEK><b/></SEEK></INIC>"
+                                "<ALIA_Prod><USUA Name=\"USUA\">pepe</USUA></ALIA_Prod></Arvelo>";
     EscribirArchivo(ruta, profundo);
     {
         TKXmlIniFile ajustes(ruta);
         EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("DCOM")),
-                  QStringLiteral("DCOM"));
+                  QStringLiteral("TCP"));
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("SERV"), QString()), QStringLiteral("srv1"));
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Prod"), QStringLiteral("USUA"), QString()),
+                  QStringLiteral("pepe"));
         ajustes.UpdateFile();
     }
     const QStringList archivos = Archivos(carpeta);
     ASSERT_EQ(archivos.size(), 2) << archivos.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(archivos[1].endsWith(QStringLiteral(".ilegible"))) << archivos[1].toStdString();
     EXPECT_EQ(LeerArchivo(carpeta.filePath(archivos[1])), profundo);
-    EXPECT_EQ(LeerArchivo(ruta), QByteArray("<Arvelo />\n"));
+    EXPECT_EQ(LeerArchivo(ruta), QByteArray("<Arvelo>\n  <INIC>\n    <PROT Name=\"PROT\">TCP</PROT>\n"
+                                            "    <SERV Name=\"SERV\">srv1</SERV>\n    <SEEK />\n  </INIC>\n"
+                                            "  <ALIA_Prod>\n    <USUA Name=\"USUA\">pepe</USUA>\n  </ALIA_Prod>\n"
+                                            "</Arvelo>\n"));
+    EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("SERV"), QString()),
+              QStringLiteral("srv1"));
 }
 
 // XML that a lenient load takes but no strict reader does is set aside as well: the save writes an
