@@ -45,23 +45,29 @@ double Arrancar(const QString &programa, const QProcessEnvironment &entorno)
     return visto ? milisegundos : -1;
 }
 
-// The screen with the program's first window on it, once the window has had time to paint; a
-// null image when the window never showed.
-QImage Pantalla(const QString &programa, const QProcessEnvironment &entorno)
+// The screen with the program's first window on it, once the window has had time to paint (a
+// null image when the window never showed), and the program's process id, which its status bar shows.
+struct RPantalla
+{
+    QImage Imagen;
+    qint64 Proceso = 0;
+};
+
+RPantalla Pantalla(const QString &programa, const QProcessEnvironment &entorno)
 {
     QProcess proceso;
     proceso.setProcessEnvironment(entorno);
     proceso.setStandardOutputFile(QProcess::nullDevice());
     proceso.setStandardErrorFile(QProcess::nullDevice());
     proceso.start(programa, {});
-    QImage imagen;
+    RPantalla pantalla;
     if (proceso.waitForStarted() && Plataforma::Actual().EsperarVentanaDeProceso(proceso.processId(), kEsperaMaxima)) {
         QThread::msleep(kEsperaPintado);
-        imagen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        pantalla = {QGuiApplication::primaryScreen()->grabWindow(0).toImage(), proceso.processId()};
     }
     proceso.kill();
     proceso.waitForFinished();
-    return imagen;
+    return pantalla;
 }
 
 void Escribir(const QString &ruta, const QByteArray &contenido)
@@ -103,12 +109,19 @@ int main(int argc, char **argv)
     QTemporaryDir suite;
     const QProcessEnvironment entorno = EntornoDeSuite(suite.path(), bin);
 
-    // The floor stands for the launcher's window only while both look the same to the pixel.
-    const QImage pantallaLanzador = Pantalla(bin + QStringLiteral("/Arvelo"), entorno);
-    if (pantallaLanzador.isNull() || pantallaLanzador != Pantalla(bin + QStringLiteral("/ventana_piso"), entorno)) {
+    // The floor stands for the launcher's window only while both look the same to the pixel; for
+    // that look it shows the launcher's process id, not its own.
+    const RPantalla pantallaLanzador = Pantalla(bin + QStringLiteral("/Arvelo"), entorno);
+    QProcessEnvironment entornoPiso = entorno;
+    entornoPiso.insert(QStringLiteral("ARVELO_PISO_PROCESO"), QString::number(pantallaLanzador.Proceso));
+    const QImage pantallaPiso = Pantalla(bin + QStringLiteral("/ventana_piso"), entornoPiso).Imagen;
+    if (pantallaLanzador.Imagen.isNull() || pantallaLanzador.Imagen != pantallaPiso) {
         std::fprintf(stderr, "La ventana del piso no se ve igual que la del lanzador.\n");
         return 1;
     }
+    // The tests run the check alone: the floor follows the layout as it changes.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--solo-comprobar-piso")))
+        return 0;
 
     std::vector<double> lanzador, piso, vacia;
     for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
