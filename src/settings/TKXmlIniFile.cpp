@@ -544,29 +544,27 @@ void TKXmlIniFile::ApartarIlegible()
 {
     // Anything else there now is a later launcher's save, which this save replaces as any other.
     if (LeerArchivoLimitado(FXMLFileName) == fTextoIlegible)
-        MoverIlegible();
+        CopiarIlegible();
     fArchivoIlegible = false;
     fTextoIlegible.clear();
 }
 
-void TKXmlIniFile::MoverIlegible()
+void TKXmlIniFile::CopiarIlegible()
 {
-    Plataforma &plataforma = Plataforma::Actual();
-    // Never over an earlier copy, as another launcher's of the same second: a taken name gives the next.
+    // A copy, not a move: the file stays at its path until the save replaces it whole, so a save
+    // that fails leaves it there. Never over an earlier copy, as another launcher's of the same
+    // second: a taken name gives the next.
     for (int otro = 0;; ++otro) {
         const QString apartado = NombreRespaldo(
             FXMLFileName, otro == 0 ? QStringLiteral("ilegible") : QStringLiteral("%1.ilegible").arg(otro));
-        switch (plataforma.MoverSinReemplazar(FXMLFileName, apartado)) {
-        case Plataforma::TMovimiento::Hecho:
-            QFile::setPermissions(apartado, QFile::ReadOwner | QFile::WriteOwner); // it may hold passwords
+        switch (Plataforma::Actual().CrearArchivoNuevo(apartado, fTextoIlegible)) {
+        case Plataforma::TCreacion::Hecho:
             return;
-        case Plataforma::TMovimiento::NombreOcupado:
+        case Plataforma::TCreacion::NombreOcupado:
             continue;
-        case Plataforma::TMovimiento::Fallido:
-            if (plataforma.ExisteArchivo(FXMLFileName))
-                throw EArvelo(
-                    QStringLiteral("No se puede apartar el archivo de configuración ilegible \"%1\".").arg(FXMLFileName));
-            return;
+        case Plataforma::TCreacion::Fallido:
+            throw EArvelo(
+                QStringLiteral("No se puede apartar el archivo de configuración ilegible \"%1\".").arg(FXMLFileName));
         }
     }
 }

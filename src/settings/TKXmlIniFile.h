@@ -60,7 +60,7 @@ private:
     pugi::xml_node ObtenerClave(const QString &seccion, const QString &clave);
     void Escribir(const QString &seccion, const QString &clave, const QString &valor);
     void ApartarIlegible();
-    void MoverIlegible();
+    void CopiarIlegible();
 
     QString FXMLFileName;
     // The file's text as read; the loaded document lives in it.

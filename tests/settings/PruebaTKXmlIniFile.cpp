@@ -676,6 +676,40 @@ TEST(GuardadoSinEspacio, UnGuardadoQueNoCabeDaLaRazonDelSistema)
     EXPECT_EQ(LeerArchivo(enDisco), anterior);
 }
 
+// A file set aside at the first save stays at its path until the new one replaces it: a save that
+// does not fit leaves it there, the settings of a file with elements inside its keys among it.
+TEST(GuardadoSinEspacio, UnArchivoApartadoSigueEnSuSitioSiElGuardadoNoCabe)
+{
+    const struct
+    {
+        const char *nombre;
+        QByteArray texto;
+    } casos[] = {{"anidado", "<Arvelo><ALIA_Prod><USUA Name=\"USUA\">pepe<b/></USUA></ALIA_Prod></Arvelo>"},
+                 {"ilegible", "<Arvelo><ALIA_Prod><USUA Name=\"USUA\">pepe"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        TDiscoPequeno disco;
+        if (const std::optional<std::string> motivo = disco.Montar())
+            GTEST_SKIP() << *motivo;
+        const QString enDisco = disco.Ruta() + QStringLiteral("/Arvelo.xml");
+        EscribirArchivo(enDisco, caso.texto);
+        {
+            TKXmlIniFile ajustes(enDisco);
+            for (int i = 0; i < 4000; ++i)
+                ajustes.WriteString(QStringLiteral("MRUQMOD"), QString::number(i), QString(100, QLatin1Char('q')));
+            EXPECT_THROW(ajustes.UpdateFile(), EArvelo);
+            EXPECT_EQ(LeerArchivo(enDisco), caso.texto) << "the file is still at its path";
+            ajustes.EraseSection(QStringLiteral("MRUQMOD"));
+            ajustes.UpdateFile(); // fits: the file is replaced once, and set aside once
+        }
+        const QStringList archivos = QDir(disco.Ruta()).entryList(QDir::Files, QDir::Name);
+        ASSERT_EQ(archivos.size(), 2) << archivos.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(LeerArchivo(disco.Ruta() + QLatin1Char('/') + archivos[1]), caso.texto);
+        const QString usuario = TKXmlIniFile(enDisco).ReadString(QStringLiteral("ALIA_Prod"), QStringLiteral("USUA"), QString());
+        EXPECT_EQ(usuario, caso.nombre == std::string("anidado") ? QStringLiteral("pepe") : QString());
+    }
+}
+
 TEST_F(ArchivoIniXml, ConGuardarAlEscribirCadaEscrituraGuarda)
 {
     TKXmlIniFile ajustes(ruta);

@@ -91,19 +91,24 @@ bool PlataformaLinux::MoverArchivo(const QString &origen, const QString &destino
     return ::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) == 0;
 }
 
-Plataforma::TMovimiento PlataformaLinux::MoverSinReemplazar(const QString &origen, const QString &destino)
+Plataforma::TCreacion PlataformaLinux::CrearArchivoNuevo(const QString &ruta, const QByteArray &contenido)
 {
-    const QByteArray desde = QFile::encodeName(origen);
-    const QByteArray hacia = QFile::encodeName(destino);
-    if (::renameat2(AT_FDCWD, desde.constData(), AT_FDCWD, hacia.constData(), RENAME_NOREPLACE) == 0)
-        return TMovimiento::Hecho;
-    // A file system that cannot refuse in the rename: a second name, which a taken one refuses,
-    // and then the first name goes.
-    if ((errno == EINVAL || errno == ENOSYS) && ::link(desde.constData(), hacia.constData()) == 0) {
-        ::unlink(desde.constData());
-        return TMovimiento::Hecho;
+    // O_EXCL refuses a name that anything holds, a dangling link included, on every file system.
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const int archivo = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (archivo < 0)
+        return errno == EEXIST ? TCreacion::NombreOcupado : TCreacion::Fallido;
+    bool escrito = true;
+    for (qsizetype hecho = 0; escrito && hecho < contenido.size();) {
+        const ssize_t parte = ::write(archivo, contenido.constData() + hecho, static_cast<size_t>(contenido.size() - hecho));
+        escrito = parte > 0 || (parte < 0 && errno == EINTR);
+        hecho += std::max<ssize_t>(parte, 0);
     }
-    return errno == EEXIST ? TMovimiento::NombreOcupado : TMovimiento::Fallido;
+    escrito = ::fsync(archivo) == 0 && escrito;
+    ::close(archivo);
+    if (!escrito)
+        ::unlink(nombre.constData()); // a copy cut short is no copy
+    return escrito ? TCreacion::Hecho : TCreacion::Fallido;
 }
 
 std::optional<QDateTime> PlataformaLinux::FechaModificacion(const QString &ruta) const
