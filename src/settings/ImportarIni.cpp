@@ -122,11 +122,10 @@ bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
         // Unreadable after all: it gives nothing, and the next candidate place is tried.
         return false;
     }
-    // One that cannot be rewritten (a read-only folder, a full disk) gives the renamed text's
-    // values and stays as it is, to be imported again at the next start.
-    if (renombrado && !IntentarReescribir(ruta, *renombrado))
-        return ImportarValores(TLectorIni::DesdeTexto(renombrado->Texto), ajustes);
-    const bool importado = ImportarValores(TLectorIni::DesdeArchivo(ruta), ajustes);
+    // One that cannot be rewritten (a read-only folder, a full disk) gives the renamed text's values.
+    const bool reescrito = !renombrado || IntentarReescribir(ruta, *renombrado);
+    const bool importado = ImportarValores(
+        reescrito ? TLectorIni::DesdeArchivo(ruta) : TLectorIni::DesdeTexto(renombrado->Texto), ajustes);
     // A file that cannot be moved stays, and is imported again at the next start. The backup may
     // hold passwords: it is the user's alone.
     const QString respaldo = NombreRespaldo(ruta, QStringLiteral("bck"));

@@ -249,7 +249,9 @@ TEST_F(DiscoPequeno, DeUnaCarpetaDeSoloLecturaSeImportaConLasCabecerasRenombrada
     EXPECT_EQ(QDir(montaje).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Arvelo.ini")});
 }
 
-TEST_F(DiscoPequeno, UnaReescrituraQueNoCabeDejaElArchivoEnteroEImportaLoRenombrado)
+// A full disk refuses the rewrite but not the move: the file is imported as renamed and moved to
+// its backup whole, so that the next start does not import it again over the user's later choices.
+TEST_F(DiscoPequeno, UnaReescrituraQueNoCabeImportaLoRenombradoYRespaldaElArchivoEntero)
 {
     const QString enDisco = montaje + QStringLiteral("/Arvelo.ini");
     QByteArray original;
@@ -260,10 +262,12 @@ TEST_F(DiscoPequeno, UnaReescrituraQueNoCabeDejaElArchivoEnteroEImportaLoRenombr
 
     EXPECT_TRUE(ImportarArchivoIni(enDisco, ajustes));
 
-    EXPECT_EQ(LeerArchivo(enDisco), original) << "the old file is whole";
     EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_A1999"), QStringLiteral("USUA"), QString()), QStringLiteral("usuario1999"));
-    EXPECT_EQ(QDir(montaje).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("Arvelo.ini"), QStringLiteral("relleno")}))
-        << "no backup and no temporary file";
+    const QStringList archivos = QDir(montaje).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    ASSERT_EQ(archivos.size(), 2) << archivos.join(QLatin1Char(' ')).toStdString() << ": a backup, no temporary file";
+    EXPECT_TRUE(archivos[0].startsWith(QStringLiteral("Arvelo.ini.")) && archivos[0].endsWith(QStringLiteral(".bck")))
+        << archivos[0].toStdString();
+    EXPECT_EQ(LeerArchivo(montaje + QLatin1Char('/') + archivos[0]), original) << "the old file is whole";
 }
 
 TEST(RenombrarSecciones, UnArchivoQueNoExisteNoSeCrea)
