@@ -115,8 +115,21 @@ bool EmpiezaConGuion(const QString &nombre, qsizetype i, RReglaNombre regla)
     return c == U'_' || !regla.Parte(c);
 }
 
-// Whether a "_" at i would begin, with what the following characters are written as, "_x", 4 or 8
-// hexadecimal digits and "_", which reads as an escape; or the whole name "_x_", the empty name's.
+// Whether "_x", these digits and "_" is what a character gives there: a code that the rule escapes
+// in that place, in four digits within the first plane and in eight beyond it. Any other such text
+// no character gives, and a name holding it keeps its element.
+bool EsEscapeEscrito(QStringView cifras, bool primero, RReglaNombre regla)
+{
+    bool valido = false;
+    const uint codigo = cifras.toUInt(&valido, 16);
+    if (!valido || codigo > 0x10FFFF || (cifras.size() == 8) != (codigo > 0xFFFF))
+        return false;
+    const char32_t c = SinBlancos(codigo);
+    return !(primero ? regla.Inicio(c) : regla.Parte(c));
+}
+
+// Whether a "_" at i would begin, with what the following characters are written as, the escape of
+// a character; or the whole name "_x_", the empty name's.
 bool PareceEscape(const QString &nombre, qsizetype i, RReglaNombre regla)
 {
     if (i + 1 >= nombre.size() || nombre[i + 1] != u'x')
@@ -126,7 +139,8 @@ bool PareceEscape(const QString &nombre, qsizetype i, RReglaNombre regla)
     int cifras = 0;
     for (qsizetype j = i + 2; j < nombre.size() && cifras < 8 && EsCifraEscape(nombre[j]); ++j) {
         ++cifras;
-        if ((cifras == 4 || cifras == 8) && j + 1 < nombre.size() && EmpiezaConGuion(nombre, j + 1, regla))
+        if ((cifras == 4 || cifras == 8) && j + 1 < nombre.size() && EmpiezaConGuion(nombre, j + 1, regla) &&
+            EsEscapeEscrito(QStringView(nombre).mid(i + 2, cifras), i == 0, regla))
             return true;
     }
     return false;

@@ -233,7 +233,9 @@ TEST_F(ArchivoIniXml, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
                                  QStringLiteral("xml_ok"), QStringLiteral("ALIA_Łódź"),
                                  QStringLiteral("QMOD_中文"), QStringLiteral("ALIA_ǅ"),
                                  QStringLiteral("ALIA_x 1"), QStringLiteral("ALIA_x00ab_"),
-                                 QStringLiteral("ALIA_x0021A_"), QStringLiteral("_x_1")};
+                                 QStringLiteral("ALIA_x0021A_"), QStringLiteral("_x_1"),
+                                 QStringLiteral("ALIA_xCAFE_1"), QStringLiteral("ALIA_x0041_b"),
+                                 QStringLiteral("ALIA_x0000FFFD_")};
     {
         TKXmlIniFile ajustes(ruta);
         for (qsizetype i = 0; i < nombres.size(); ++i)
@@ -248,6 +250,9 @@ TEST_F(ArchivoIniXml, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
     EXPECT_TRUE(texto.contains("<ALIA_xDesa>") && texto.contains("<ALIA_x0023>") && texto.contains("<ALIA_x_1>")
                 && texto.contains("<ALIA_x00ab_>") && texto.contains("<ALIA_x0021A_>") && texto.contains("<_x_1>"))
         << "a name that is already an XML name is written as it is";
+    EXPECT_TRUE(texto.contains("<ALIA_xCAFE_1>") && texto.contains("<ALIA_x0041_b>") && texto.contains("<ALIA_x0000FFFD_>"))
+        << "what no character's escape gives (a code written as it is, eight digits within the first "
+           "plane) is no escape: the name keeps the element earlier versions wrote";
 
     const TKXmlIniFile ajustes(ruta);
     for (qsizetype i = 0; i < nombres.size(); ++i) {
