@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -35,6 +36,11 @@ int SocketPostgres(const QSqlDriver *driver)
 
 bool EsOdbc(const QSqlDriver *driver) { return driver->inherits("QODBCDriver"); }
 
+bool Entre(const std::vector<Plataforma::RSocketTcp> &sockets, const Plataforma::RSocketTcp &socket)
+{
+    return std::find(sockets.begin(), sockets.end(), socket) != sockets.end();
+}
+
 // One thread for the process, made at the first limit, that watches the call under way.
 class TVigia
 {
@@ -45,8 +51,8 @@ public:
         return *vigia;
     }
 
-    // The sockets the process held before the call are not the call's: an ODBC call's are found
-    // as those that are new.
+    // An ODBC call's sockets are those its connection opened in earlier calls, and those that are
+    // new since the call began: the process held the rest before it.
     void Armar(const QSqlDriver *driver, int segundos, std::vector<Plataforma::RSocketTcp> anteriores)
     {
         {
@@ -62,11 +68,15 @@ public:
         fCambio.notify_one();
     }
 
-    void Desarmar()
+    // What the process holds once an ODBC call is over: the sockets that came with the call are
+    // its connection's from now on, and those gone since are forgotten.
+    void Desarmar(const std::vector<Plataforma::RSocketTcp> &actuales)
     {
         {
             const std::lock_guard bloqueo(fMutex);
             ++fLlamada;
+            if (fOdbc)
+                AnotarSocketsConexion(actuales);
             fDriver = nullptr;
         }
         fCambio.notify_one();
@@ -132,12 +142,25 @@ private:
         while (!fCambio.wait_for(bloqueo, kIntervalo, terminada));
     }
 
-    void CortarNuevos() const
+    void CortarNuevos()
     {
         const Plataforma &plataforma = Plataforma::Actual();
+        const std::vector<Plataforma::RSocketTcp> &deConexion = fSocketsConexion[fDriver];
         for (const Plataforma::RSocketTcp &socket : plataforma.SocketsTcp())
-            if (std::find(fAnteriores.begin(), fAnteriores.end(), socket) == fAnteriores.end())
+            if (!Entre(fAnteriores, socket) || Entre(deConexion, socket))
                 plataforma.CortarSocket(socket.Descriptor);
+    }
+
+    void AnotarSocketsConexion(const std::vector<Plataforma::RSocketTcp> &actuales)
+    {
+        std::vector<Plataforma::RSocketTcp> &deConexion = fSocketsConexion[fDriver];
+        for (const Plataforma::RSocketTcp &socket : actuales)
+            if (!Entre(fAnteriores, socket) && !Entre(deConexion, socket))
+                deConexion.push_back(socket);
+        for (auto conexion = fSocketsConexion.begin(); conexion != fSocketsConexion.end();) {
+            std::erase_if(conexion->second, [&](const auto &socket) { return !Entre(actuales, socket); });
+            conexion = conexion->second.empty() ? fSocketsConexion.erase(conexion) : std::next(conexion);
+        }
     }
 
     std::mutex fMutex;
@@ -149,21 +172,24 @@ private:
     bool fOdbc = false;
     std::vector<Plataforma::RSocketTcp> fAnteriores;
     TReloj::time_point fArmado;
+    // The sockets each ODBC connection opened, by its driver.
+    std::map<const QSqlDriver *, std::vector<Plataforma::RSocketTcp>> fSocketsConexion;
 };
 } // namespace
 
 TLimiteEspera::TLimiteEspera(const QSqlDriver *driver, int segundos)
-    : fArmado(driver && segundos > 0 && (driver->dbmsType() == QSqlDriver::PostgreSQL || EsOdbc(driver)))
+    : fOdbc(driver && EsOdbc(driver)),
+      fArmado(driver && segundos > 0 && (fOdbc || driver->dbmsType() == QSqlDriver::PostgreSQL))
 {
     if (fArmado)
-        TVigia::Unico().Armar(driver, segundos, EsOdbc(driver) ? Plataforma::Actual().SocketsTcp()
-                                                               : std::vector<Plataforma::RSocketTcp>{});
+        TVigia::Unico().Armar(driver, segundos,
+                              fOdbc ? Plataforma::Actual().SocketsTcp() : std::vector<Plataforma::RSocketTcp>{});
 }
 
 TLimiteEspera::~TLimiteEspera()
 {
     if (fArmado)
-        TVigia::Unico().Desarmar();
+        TVigia::Unico().Desarmar(fOdbc ? Plataforma::Actual().SocketsTcp() : std::vector<Plataforma::RSocketTcp>{});
 }
 
 bool TLimiteEspera::Vencido() const { return fArmado && TVigia::Unico().Vencido(); }

@@ -10,8 +10,9 @@ class QSqlDriver;
 // call returns with the driver's error. An ODBC driver keeps limits of its own, login included,
 // but not every one keeps them (FreeTDS, left to choose its protocol version, waits for good for
 // a server that takes the connection and says nothing): the seconds count from the call's start,
-// and once they pass, every TCP socket opened since is shut down, also those the driver opens
-// after, until the call returns.
+// and once they pass, the connection's TCP sockets are shut down (those it opened in earlier calls,
+// and every one opened since the call began, also those the driver opens after) until the call
+// returns; a connection still being made is given up.
 class TLimiteEspera
 {
 public:
@@ -26,6 +27,7 @@ public:
     bool Vencido() const;
 
 private:
+    bool fOdbc = false;
     bool fArmado = false;
 };
 

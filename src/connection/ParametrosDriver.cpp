@@ -51,11 +51,10 @@ QString TextoOdbc(QStringList claves, int segundos)
     return texto.contains(QLatin1String(".dsn"), Qt::CaseInsensitive) ? QLatin1Char(';') + texto : texto;
 }
 
-// The driver's own login limit comes after the desk's (the login's seconds and two): FreeTDS, left
-// to choose its protocol version, passes its limit for a server that took the connection and says
-// nothing, and then waits for good, whatever happens to the connection. The desk cuts it first;
-// the driver's limit is left for a connection that is never made.
-constexpr int kSegundosLoginTrasLimiteEscritorio = 4;
+// The driver's own login limit comes after the desk's, which cuts the login at its seconds:
+// FreeTDS, left to choose its protocol version, passes its limit for a server that took the
+// connection and says nothing, and then waits for good, whatever happens to the connection.
+constexpr int kSegundosLoginTrasLimiteEscritorio = 2;
 
 // QODBC appends user and password to the connection text as they are, so they go in quoted.
 void CredencialesOdbc(QSqlDatabase &conexion, const RDatosDriver &datos)

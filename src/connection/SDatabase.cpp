@@ -55,7 +55,10 @@ void SDatabase::Open()
     const QString driverId = Parametro(QStringLiteral("DriverID")).toUpper();
     QSqlDatabase conexion = QSqlDatabase::addDatabase(ExigirDriverQt(driverId), fNombreConexion);
     Configurar(conexion, driverId);
-    if (!ConLimite(conexion.driver(), SegundosEspera(), [&] { return conexion.open(); }))
+    // An ODBC login is cut at the connection's seconds, before the driver's own limit (see
+    // ParametrosDriver); PostgreSQL's watch counts from the login, which libpq's limit ends.
+    const int limite = conexion.driverName() == QLatin1String("QODBC") ? SegundosConexion : SegundosEspera();
+    if (!ConLimite(conexion.driver(), limite, [&] { return conexion.open(); }))
         throw EBaseDatos(conexion.lastError().text());
     if (conexion.driver()->dbmsType() == QSqlDriver::SQLite)
         ComprobarBaseSqlite(conexion);

@@ -81,7 +81,8 @@ public:
     // A function of a library the process has loaded already, by the library's file name; null
     // when it is not loaded or has no such function. Safe from any thread.
     virtual void *SimboloYaCargado(const char *biblioteca, const char *nombre) const = 0;
-    // Ends both directions of a connected socket: a call waiting on it returns at once.
+    // Ends both directions of a socket, or gives up a connection still being made: a call waiting on
+    // it returns at once.
     virtual void CortarSocket(int socket) const = 0;
     // A TCP socket the process holds: its descriptor, and its identity, which a descriptor closed
     // and given to another socket does not keep.

@@ -226,8 +226,9 @@ private:
 
 // A server that goes quiet after the login, in the connection test (the driver's own statements
 // after the login) and in the session step (its query, between two of its rows, and when the
-// driver ends the prepared statement): the step fails within the desk's limit.
-TEST(LimiteEsperaPostgres, UnServidorQueSeCallaTrasElIngresoNoDetieneElPaso)
+// driver ends the prepared statement): the step fails within the desk's limit, through libpq and
+// through ODBC, whose calls after the login run on the connection's socket of the login.
+TEST(LimiteEspera, UnServidorQueSeCallaTrasElIngresoNoDetieneElPaso)
 {
     if (!HayServidorPostgres())
         GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
@@ -243,15 +244,20 @@ TEST(LimiteEsperaPostgres, UnServidorQueSeCallaTrasElIngresoNoDetieneElPaso)
         InsertarFila(base.Directa(), usuario, QString::fromLatin1(token), QStringLiteral("10.9.9.9"));
     const struct
     {
+        const char *driver;
         const char *disparo;
         bool prueba;
-    } casos[] = {{"DATESTYLE", true}, {"OP_SESIO", false}, {"CALLA", false}, {"DEALLOCATE", false}};
+    } casos[] = {{"PG", "DATESTYLE", true}, {"PG", "OP_SESIO", false},    {"PG", "CALLA", false},
+                 {"PG", "DEALLOCATE", false}, {"MSSQL", "OP_SESIO", false}, {"MSSQL", "CALLA", false}};
     for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.disparo);
+        SCOPED_TRACE(std::string(caso.driver) + " " + caso.disparo);
         const TCaminoQueSeCalla camino(caso.disparo);
-        const QString ruta = base.EscribirArchivoAlias(
-            QStringLiteral("DriverID=PG\nServer=127.0.0.1:%1\nDatabase=%2\n").arg(camino.Puerto()).arg(base.Nombre()));
+        const QString ruta = base.EscribirArchivoAlias(QStringLiteral("DriverID=%1\nServer=127.0.0.1:%2\nDatabase=%3\n")
+                                                           .arg(QString::fromLatin1(caso.driver))
+                                                           .arg(camino.Puerto())
+                                                           .arg(base.Nombre()));
         SDatabase database;
+        database.DriverOdbcMssql = DriverOdbcPrueba();
         database.SegundosConexion = 1;
         const auto query = CrearQryOpSesio(database);
         QElapsedTimer reloj;
