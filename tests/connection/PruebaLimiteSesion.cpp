@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <future>
@@ -21,6 +22,7 @@
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
 #include "connection/SQuery.h"
+#include "platform/Plataforma.h"
 #include "settings/Instalacion.h"
 
 namespace {
@@ -299,6 +301,51 @@ TEST(LimiteEsperaOdbc, UnServidorQueNoContestaAlIngresoNoDetieneLaPrueba)
                                QStringLiteral("clave"), true, QStringLiteral("Arvelo")));
     EXPECT_LT(reloj.elapsed(), kEsperaMaxima);
     EXPECT_FALSE(database.Connected());
+}
+
+// The limit's cut of a socket that is still connecting, as to a host that never answers: a listener
+// whose queue is full drops the connection's first packet, and the connect stays pending.
+TEST(CortarSocket, UnaConexionPendienteSeCuentaYSeAbandona)
+{
+    const int escucha = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in direccion{};
+    direccion.sin_family = AF_INET;
+    direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof direccion;
+    ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr *>(&direccion), largo), 0);
+    ASSERT_EQ(::listen(escucha, 0), 0);
+    ::getsockname(escucha, reinterpret_cast<sockaddr *>(&direccion), &largo);
+    std::vector<int> sockets;
+    const auto cerrar = qScopeGuard([&] {
+        for (const int socket : sockets)
+            ::close(socket);
+        ::close(escucha);
+    });
+    const auto conectar = [&] {
+        sockets.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        ::connect(sockets.back(), reinterpret_cast<sockaddr *>(&direccion), sizeof direccion);
+        return sockets.back();
+    };
+    for (int lleno = 0; lleno < 4; ++lleno)
+        conectar();
+    QThread::msleep(200);
+    const int pendiente = conectar();
+    pollfd espera{pendiente, POLLOUT, 0};
+    ASSERT_EQ(::poll(&espera, 1, 300), 0) << "the connect is pending";
+    const Plataforma &plataforma = Plataforma::Actual();
+    const auto listado = [&] {
+        const std::vector<Plataforma::RSocketTcp> tcp = plataforma.SocketsTcp();
+        return std::any_of(tcp.begin(), tcp.end(), [&](const auto &socket) { return socket.Descriptor == pendiente; });
+    };
+    EXPECT_TRUE(listado());
+
+    plataforma.CortarSocket(pendiente);
+
+    ASSERT_EQ(::poll(&espera, 1, 1000), 1) << "a wait on it returns";
+    int error = 0;
+    socklen_t largoError = sizeof error;
+    ::getsockopt(pendiente, SOL_SOCKET, SO_ERROR, &error, &largoError);
+    EXPECT_NE(error, 0);
 }
 
 // A trigger that keeps the insert waiting, on the server's drivers.
