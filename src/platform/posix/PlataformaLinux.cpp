@@ -347,15 +347,8 @@ void *PlataformaLinux::SimboloYaCargado(const char *biblioteca, const char *nomb
     return simbolo;
 }
 
-void PlataformaLinux::CortarSocket(int socket) const
-{
-    if (::shutdown(socket, SHUT_RDWR) == 0 || errno != ENOTCONN)
-        return;
-    // Not connected yet: shutdown leaves a pending connect alone, a connect to no address ends it.
-    sockaddr ninguna{};
-    ninguna.sa_family = AF_UNSPEC;
-    ::connect(socket, &ninguna, sizeof ninguna);
-}
+// Linux gives up a connect still pending on shutdown as well.
+void PlataformaLinux::CortarSocket(int socket) const { ::shutdown(socket, SHUT_RDWR); }
 
 namespace {
 bool EsSocketTcp(int descriptor)
