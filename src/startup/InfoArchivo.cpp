@@ -5,22 +5,33 @@
 #include "platform/Plataforma.h"
 
 namespace {
-// The first mark between two fields of a date or time format: quoted text is no separator, nor
-// is a blank or an invisible direction mark beside the mark.
+// A format's fields are written in ASCII letters; any other letter is text of the format's own.
+bool EsLetraDeCampo(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// The first mark that parts two fields of a date or time format. A blank or an invisible direction
+// mark beside it is no part of it; where words lie between two fields, quoted or not, the fields
+// are parted by the words, and no mark between them is a separator.
 QChar Separador(const QString &formato, QChar porDefecto)
 {
     bool citado = false;
     bool trasCampo = false;
+    bool palabra = false;
     QChar hallado;
     for (const QChar c : formato) {
         if (c == QLatin1Char('\'')) {
             citado = !citado;
-        } else if (citado) {
-            continue;
-        } else if (c.isLetter()) {
-            if (!hallado.isNull())
+            palabra = true;
+        } else if (!citado && EsLetraDeCampo(c)) {
+            if (trasCampo && !palabra && !hallado.isNull())
                 return hallado;
             trasCampo = true;
+            palabra = false;
+            hallado = QChar();
+        } else if (citado || c.isLetter()) {
+            palabra = true;
         } else if (trasCampo && hallado.isNull() && (c.isPunct() || c.isSymbol())) {
             hallado = c;
         }

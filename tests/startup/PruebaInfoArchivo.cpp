@@ -222,13 +222,16 @@ TEST_F(FechaDeArchivo, LlevaLosSeparadoresDelIdiomaDelUsuario)
 }
 
 // The separators of each locale's short formats; a date parted by blanks alone, as the C locale's
-// ("d MMM yyyy"), keeps "/"; quoted text in a format ("HH 'h' mm") and direction marks beside a
-// separator are no separators.
+// ("d MMM yyyy"), keeps "/"; quoted text in a format ("HH 'h' mm"), direction marks beside a
+// separator and the marks of words between two fields (Dzongkha's time, "h སྐར་མ་ mm") are no
+// separators.
 struct RSeparadores
 {
     const char *Idioma;
     const char *Texto;
 };
+
+void PrintTo(const RSeparadores &caso, std::ostream *salida) { *salida << caso.Idioma; }
 
 class SeparadoresFecha : public testing::TestWithParam<RSeparadores>
 {
@@ -249,5 +252,6 @@ INSTANTIATE_TEST_SUITE_P(Idiomas, SeparadoresFecha,
                                          RSeparadores{"nl_NL", "08-12-2021 07:05:42"},
                                          RSeparadores{"hu_HU", "08.12.2021 07:05:42"},
                                          RSeparadores{"fr_CA", "08-12-2021 07:05:42"},
-                                         RSeparadores{"ar_EG", "08/12/2021 07:05:42"}));
+                                         RSeparadores{"ar_EG", "08/12/2021 07:05:42"},
+                                         RSeparadores{"dz_BT", "08-12-2021 07:05:42"}));
 } // namespace
