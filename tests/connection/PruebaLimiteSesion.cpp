@@ -143,29 +143,50 @@ TEST_P(LimiteSesion, ElLimiteMasLargoSeAcepta)
 // as a frozen host or a stalled network does: it passes what came before the text and nothing
 // more either way and keeps the sockets open, for at most kSegundosBloqueo (so that a launcher
 // that waits for good fails the test, not hangs it).
+// A TCP socket listening on a free port of the loopback address, with a queue of the given length.
+class TEscuchaLocal
+{
+public:
+    explicit TEscuchaLocal(int cola)
+    {
+        fDireccion.sin_family = AF_INET;
+        fDireccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof fDireccion;
+        ::bind(fSocket, reinterpret_cast<sockaddr *>(&fDireccion), largo);
+        ::listen(fSocket, cola);
+        ::getsockname(fSocket, reinterpret_cast<sockaddr *>(&fDireccion), &largo);
+    }
+    ~TEscuchaLocal() { ::close(fSocket); }
+    TEscuchaLocal(const TEscuchaLocal &) = delete;
+    TEscuchaLocal &operator=(const TEscuchaLocal &) = delete;
+    int Socket() const { return fSocket; }
+    int Puerto() const { return ntohs(fDireccion.sin_port); }
+    // A new connection to it, not waited for.
+    int Conectar() const
+    {
+        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(socket, reinterpret_cast<const sockaddr *>(&fDireccion), sizeof fDireccion);
+        return socket;
+    }
+
+private:
+    int fSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in fDireccion{};
+};
+
 class TCaminoQueSeCalla
 {
 public:
     explicit TCaminoQueSeCalla(QByteArray disparo) : fDisparo(std::move(disparo))
     {
-        fEscucha = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in direccion{};
-        direccion.sin_family = AF_INET;
-        direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t largo = sizeof direccion;
-        ::bind(fEscucha, reinterpret_cast<sockaddr *>(&direccion), largo);
-        ::listen(fEscucha, 8);
-        ::getsockname(fEscucha, reinterpret_cast<sockaddr *>(&direccion), &largo);
-        fPuerto = ntohs(direccion.sin_port);
         fHilo = std::thread([this] { Atender(); });
     }
     ~TCaminoQueSeCalla()
     {
         fFin = true;
         fHilo.join();
-        ::close(fEscucha);
     }
-    int Puerto() const { return fPuerto; }
+    int Puerto() const { return fEscucha.Puerto(); }
 
 private:
     static int ConectarAlServidor()
@@ -189,14 +210,14 @@ private:
         QElapsedTimer desde;
         desde.start();
         while (!fFin && desde.elapsed() < kSegundosBloqueo * 1000) {
-            std::vector<pollfd> esperas{{fEscucha, POLLIN, 0}};
+            std::vector<pollfd> esperas{{fEscucha.Socket(), POLLIN, 0}};
             if (!callado)
                 for (const auto &[cliente, servidor] : pares)
                     esperas.insert(esperas.end(), {{cliente, POLLIN, 0}, {servidor, POLLIN, 0}});
             if (::poll(esperas.data(), esperas.size(), 100) <= 0)
                 continue;
             if (esperas[0].revents & POLLIN) {
-                const int cliente = ::accept(fEscucha, nullptr, nullptr);
+                const int cliente = ::accept(fEscucha.Socket(), nullptr, nullptr);
                 pares.emplace_back(cliente, ConectarAlServidor());
                 abiertos.insert(abiertos.end(), {pares.back().first, pares.back().second});
                 continue;
@@ -220,8 +241,7 @@ private:
     }
 
     QByteArray fDisparo;
-    int fEscucha = -1;
-    int fPuerto = 0;
+    const TEscuchaLocal fEscucha{8};
     std::atomic<bool> fFin{false};
     std::thread fHilo;
 };
@@ -277,19 +297,11 @@ TEST(LimiteEspera, UnServidorQueSeCallaTrasElIngresoNoDetieneElPaso)
 TEST(LimiteEsperaOdbc, UnServidorQueNoContestaAlIngresoNoDetieneLaPrueba)
 {
     // Listening and never accepting: the system completes the connection and nothing answers.
-    const int escucha = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in direccion{};
-    direccion.sin_family = AF_INET;
-    direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof direccion;
-    ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr *>(&direccion), largo), 0);
-    ASSERT_EQ(::listen(escucha, 8), 0);
-    ::getsockname(escucha, reinterpret_cast<sockaddr *>(&direccion), &largo);
-    const auto cerrar = qScopeGuard([&] { ::close(escucha); });
+    const TEscuchaLocal escucha(8);
     QTemporaryDir carpeta;
     const QString ruta = carpeta.filePath(QStringLiteral("Conexiones.ini"));
     EscribirArchivo(ruta, QStringLiteral("[MUDO]\nDriverID=MSSQL\nServer=127.0.0.1:%1\nDataBase=velkor\n")
-                              .arg(ntohs(direccion.sin_port))
+                              .arg(escucha.Puerto())
                               .toUtf8());
     SDatabase database;
     AplicarInstalacion(database, Instalacion());
@@ -307,29 +319,16 @@ TEST(LimiteEsperaOdbc, UnServidorQueNoContestaAlIngresoNoDetieneLaPrueba)
 // whose queue is full drops the connection's first packet, and the connect stays pending.
 TEST(CortarSocket, UnaConexionPendienteSeCuentaYSeAbandona)
 {
-    const int escucha = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in direccion{};
-    direccion.sin_family = AF_INET;
-    direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof direccion;
-    ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr *>(&direccion), largo), 0);
-    ASSERT_EQ(::listen(escucha, 0), 0);
-    ::getsockname(escucha, reinterpret_cast<sockaddr *>(&direccion), &largo);
+    const TEscuchaLocal escucha(0);
     std::vector<int> sockets;
     const auto cerrar = qScopeGuard([&] {
         for (const int socket : sockets)
             ::close(socket);
-        ::close(escucha);
     });
-    const auto conectar = [&] {
-        sockets.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-        ::connect(sockets.back(), reinterpret_cast<sockaddr *>(&direccion), sizeof direccion);
-        return sockets.back();
-    };
     for (int lleno = 0; lleno < 4; ++lleno)
-        conectar();
+        sockets.push_back(escucha.Conectar());
     QThread::msleep(200);
-    const int pendiente = conectar();
+    const int pendiente = sockets.emplace_back(escucha.Conectar());
     pollfd espera{pendiente, POLLOUT, 0};
     ASSERT_EQ(::poll(&espera, 1, 300), 0) << "the connect is pending";
     const Plataforma &plataforma = Plataforma::Actual();
