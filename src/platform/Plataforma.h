@@ -47,9 +47,14 @@ public:
     virtual bool CrearCarpetas(const QString &ruta) = 0;
     virtual bool MoverArchivo(const QString &origen, const QString &destino) = 0;
     // Writes a new file, readable by its owner only, and flushes it; a name that something holds
-    // already is never replaced, whatever the file system.
+    // already is never replaced, whatever the file system. A failure carries the system's reason.
     enum class TCreacion { Hecho, NombreOcupado, Fallido };
-    virtual TCreacion CrearArchivoNuevo(const QString &ruta, const QByteArray &contenido) = 0;
+    struct RCreacion
+    {
+        TCreacion Estado;
+        QString Motivo;
+    };
+    virtual RCreacion CrearArchivoNuevo(const QString &ruta, const QByteArray &contenido) = 0;
     virtual std::optional<QDateTime> FechaModificacion(const QString &ruta) const = 0;
     // Replaces the file whole: a temporary file in the same folder, flushed, renamed over the old
     // one, readable by its owner only. A symbolic link stays one: its target is replaced, in the

@@ -571,14 +571,15 @@ void TKXmlIniFile::CopiarIlegible()
     for (int otro = 0;; ++otro) {
         const QString apartado = NombreRespaldo(
             FXMLFileName, otro == 0 ? QStringLiteral("ilegible") : QStringLiteral("%1.ilegible").arg(otro));
-        switch (Plataforma::Actual().CrearArchivoNuevo(apartado, fTextoIlegible)) {
+        const Plataforma::RCreacion copia = Plataforma::Actual().CrearArchivoNuevo(apartado, fTextoIlegible);
+        switch (copia.Estado) {
         case Plataforma::TCreacion::Hecho:
             return;
         case Plataforma::TCreacion::NombreOcupado:
             continue;
         case Plataforma::TCreacion::Fallido:
-            throw EArvelo(
-                QStringLiteral("No se puede apartar el archivo de configuración ilegible \"%1\".").arg(FXMLFileName));
+            throw EArvelo(QStringLiteral("No se puede apartar el archivo de configuración ilegible \"%1\". %2")
+                              .arg(FXMLFileName, copia.Motivo));
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <functional>
 #include <limits>
@@ -713,6 +715,30 @@ TEST(GuardadoSinEspacio, UnArchivoApartadoSigueEnSuSitioSiElGuardadoNoCabe)
         const QString usuario = TKXmlIniFile(enDisco).ReadString(QStringLiteral("ALIA_Prod"), QStringLiteral("USUA"), QString());
         EXPECT_EQ(usuario, caso.nombre == std::string("anidado") ? QStringLiteral("pepe") : QString());
     }
+}
+
+// The copy of an unreadable file needs room of its own: on a full disk the save says why it failed,
+// and the file stays whole at its path.
+TEST(GuardadoSinEspacio, UnaCopiaQueNoCabeDaLaRazonDelSistema)
+{
+    TDiscoPequeno disco;
+    if (const std::optional<std::string> motivo = disco.Montar())
+        GTEST_SKIP() << *motivo;
+    const QString enDisco = disco.Ruta() + QStringLiteral("/Arvelo.xml");
+    const QByteArray ilegible = "<Arvelo><INIC>" + QByteArray(30000, 'x');
+    EscribirArchivo(enDisco, ilegible);
+    TKXmlIniFile ajustes(enDisco);
+    disco.Llenar();
+    try {
+        ajustes.UpdateFile();
+        ADD_FAILURE() << "the save cannot fit";
+    } catch (const EArvelo &error) {
+        EXPECT_EQ(error.Mensaje().toStdString(),
+                  QStringLiteral("No se puede apartar el archivo de configuración ilegible \"%1\". %2")
+                      .arg(enDisco, QString::fromLocal8Bit(std::strerror(ENOSPC)))
+                      .toStdString());
+    }
+    EXPECT_EQ(LeerArchivo(enDisco), ilegible);
 }
 
 TEST_F(ArchivoIniXml, ConGuardarAlEscribirCadaEscrituraGuarda)

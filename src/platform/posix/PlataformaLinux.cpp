@@ -91,26 +91,6 @@ bool PlataformaLinux::MoverArchivo(const QString &origen, const QString &destino
     return ::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) == 0;
 }
 
-Plataforma::TCreacion PlataformaLinux::CrearArchivoNuevo(const QString &ruta, const QByteArray &contenido)
-{
-    // O_EXCL refuses a name that anything holds, a dangling link included, on every file system.
-    const QByteArray nombre = QFile::encodeName(ruta);
-    const int archivo = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (archivo < 0)
-        return errno == EEXIST ? TCreacion::NombreOcupado : TCreacion::Fallido;
-    bool escrito = true;
-    for (qsizetype hecho = 0; escrito && hecho < contenido.size();) {
-        const ssize_t parte = ::write(archivo, contenido.constData() + hecho, static_cast<size_t>(contenido.size() - hecho));
-        escrito = parte > 0 || (parte < 0 && errno == EINTR);
-        hecho += std::max<ssize_t>(parte, 0);
-    }
-    escrito = ::fsync(archivo) == 0 && escrito;
-    ::close(archivo);
-    if (!escrito)
-        ::unlink(nombre.constData()); // a copy cut short is no copy
-    return escrito ? TCreacion::Hecho : TCreacion::Fallido;
-}
-
 std::optional<QDateTime> PlataformaLinux::FechaModificacion(const QString &ruta) const
 {
     struct stat datos{};
@@ -186,6 +166,30 @@ bool EscribirTodo(QFileDevice &archivo, const QByteArray &contenido)
 // QSaveFile writes an unnamed temporary file (O_TMPFILE) in the folder of the link's target,
 // flushes it to disk and renames it over the target: a link stays a link, the old file or the new
 // one survives a crash, and a save cut short by a kill leaves no temporary file behind.
+Plataforma::RCreacion PlataformaLinux::CrearArchivoNuevo(const QString &ruta, const QByteArray &contenido)
+{
+    // O_EXCL refuses a name that anything holds, a dangling link included, on every file system.
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const int archivo = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (archivo < 0)
+        return errno == EEXIST ? RCreacion{TCreacion::NombreOcupado, {}} : RCreacion{TCreacion::Fallido, TextoSistema(errno)};
+    int error = 0;
+    for (qsizetype hecho = 0; error == 0 && hecho < contenido.size();) {
+        const ssize_t parte = ::write(archivo, contenido.constData() + hecho, static_cast<size_t>(contenido.size() - hecho));
+        if (parte > 0)
+            hecho += parte;
+        else if (parte == 0 || errno != EINTR)
+            error = parte == 0 ? ENOSPC : errno;
+    }
+    if (error == 0 && ::fsync(archivo) != 0)
+        error = errno;
+    ::close(archivo);
+    if (error == 0)
+        return {TCreacion::Hecho, {}};
+    ::unlink(nombre.constData()); // a copy cut short is no copy
+    return {TCreacion::Fallido, TextoSistema(error)};
+}
+
 void PlataformaLinux::EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido)
 {
     const QFileInfo destino = DestinoDeEnlaces(ruta);

@@ -21,7 +21,7 @@ public:
     QString NombreEnCarpeta(const QString &carpeta, const QString &nombre) const override;
     bool CrearCarpetas(const QString &ruta) override;
     bool MoverArchivo(const QString &origen, const QString &destino) override;
-    TCreacion CrearArchivoNuevo(const QString &ruta, const QByteArray &contenido) override;
+    RCreacion CrearArchivoNuevo(const QString &ruta, const QByteArray &contenido) override;
     std::optional<QDateTime> FechaModificacion(const QString &ruta) const override;
     void EscribirArchivoAtomico(const QString &ruta, const QByteArray &contenido) override;
     void ReemplazarSinSeguirEnlaces(const QString &ruta, const QByteArray &contenido) override;
