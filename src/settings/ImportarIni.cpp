@@ -126,8 +126,11 @@ bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
     const bool reescrito = !renombrado || IntentarReescribir(ruta, *renombrado);
     const bool importado = ImportarValores(
         reescrito ? TLectorIni::DesdeArchivo(ruta) : TLectorIni::DesdeTexto(renombrado->Texto), ajustes);
-    // A file that cannot be moved stays, and is imported again at the next start. The backup may
-    // hold passwords: it is the user's alone.
+    // The old file goes only once what it gave is on disk: a save that fails (a full disk) leaves
+    // it, to be imported again at the next start, as one that cannot be moved stays. The backup
+    // may hold passwords: it is the user's alone.
+    if (importado)
+        ajustes.UpdateFile();
     const QString respaldo = NombreRespaldo(ruta, QStringLiteral("bck"));
     if (Plataforma::Actual().MoverArchivo(ruta, respaldo))
         Plataforma::Actual().ReservarAlDuenio(respaldo);

@@ -5,9 +5,10 @@
 class TKXmlIniFile;
 
 // Imports an old INI settings file into the settings: every non-blank value under its own section
-// and key, INIC/SAPP as a Boolean. The file is then moved to "<path>.YYYYMMDDHHNNSS.bck", even when
-// it held nothing. True when at least one value was written; false at once for a missing file. A
-// file whose heads cannot be rewritten gives its values as renamed and is left as it is.
+// and key, INIC/SAPP as a Boolean. The settings are saved, and the file is then moved to
+// "<path>.YYYYMMDDHHNNSS.bck", even when it held nothing; a failed save fails here and leaves the
+// file. True when at least one value was written; false at once for a missing file. A file whose
+// heads cannot be rewritten gives its values as renamed.
 bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes);
 
 // Rewrites the older section heads "[ALIA=" and "[QMOD=" of an INI file as "[ALIA_" and "[QMOD_",

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "comun/EArvelo.h"
 #include "comun/Entorno.h"
 #include "comun/ZonaHoraria.h"
 #include "platform/Plataforma.h"
@@ -59,7 +60,7 @@ TEST_F(ImportacionIni, RenombraLasCabecerasAntiguasYCopiaLosValores)
     EXPECT_FALSE(ajustes.ReadBool(QStringLiteral("ALIA_Prueba"), QStringLiteral("CIFR"), true));
     EXPECT_EQ(ajustes.ReadString(QStringLiteral("QMOD_ABCDEFGH"), QStringLiteral("PADI"), QString()),
               QStringLiteral("-x [QMOD_y]"));
-    EXPECT_FALSE(QFile::exists(xml)) << "the import only fills the document in memory";
+    EXPECT_TRUE(LeerArchivo(xml).contains("<ALIA_Prueba>")) << "what the import gave is saved before the file goes";
     EXPECT_FALSE(QFile::exists(ini));
     EXPECT_EQ(QFile::permissions(Respaldo()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
         << "the backup may hold passwords";
@@ -268,6 +269,28 @@ TEST_F(DiscoPequeno, UnaReescrituraQueNoCabeImportaLoRenombradoYRespaldaElArchiv
     EXPECT_TRUE(archivos[0].startsWith(QStringLiteral("Arvelo.ini.")) && archivos[0].endsWith(QStringLiteral(".bck")))
         << archivos[0].toStdString();
     EXPECT_EQ(LeerArchivo(montaje + QLatin1Char('/') + archivos[0]), original) << "the old file is whole";
+}
+
+// The imported values are on disk before the old file goes: a settings file that cannot be saved
+// (a full disk) leaves the old one where it was, and the next start imports it.
+TEST_F(DiscoPequeno, ElArchivoSoloSeRespaldaUnaVezGuardadoLoImportado)
+{
+    const QString enDisco = montaje + QStringLiteral("/Arvelo.ini");
+    const QByteArray original = "[INIC]\nPROT=TCP\n[ALIA_Prueba]\nUSUA=juan\n";
+    EscribirArchivo(enDisco, original);
+    const QString xmlEnDisco = montaje + QStringLiteral("/Arvelo.xml");
+    {
+        TKXmlIniFile enElDisco(xmlEnDisco);
+        Llenar();
+        EXPECT_THROW(ImportarArchivoIni(enDisco, enElDisco), EArvelo);
+        EXPECT_EQ(LeerArchivo(enDisco), original) << "the old file stays";
+        ASSERT_TRUE(QFile::remove(montaje + QStringLiteral("/relleno")));
+    }
+    TKXmlIniFile otraVez(xmlEnDisco);
+    EXPECT_TRUE(ImportarArchivoIni(enDisco, otraVez));
+    EXPECT_FALSE(QFileInfo::exists(enDisco));
+    EXPECT_EQ(TKXmlIniFile(xmlEnDisco).ReadString(QStringLiteral("ALIA_Prueba"), QStringLiteral("USUA"), QString()),
+              QStringLiteral("juan"));
 }
 
 TEST(RenombrarSecciones, UnArchivoQueNoExisteNoSeCrea)
