@@ -115,17 +115,21 @@ bool EmpiezaConGuion(const QString &nombre, qsizetype i, RReglaNombre regla)
     return c == U'_' || !regla.Parte(c);
 }
 
-// Whether "_x", these digits and "_" is what a character gives there: a code that the rule escapes
-// in that place, in four digits within the first plane and in eight beyond it. Any other such text
-// no character gives, and a name holding it keeps its element.
-bool EsEscapeEscrito(QStringView cifras, bool primero, RReglaNombre regla)
+// Whether "_x", these digits and "_" is what a character gives there, in four digits within the
+// first plane and in eight beyond it: "_" itself, where it would read as an escape, or a code that
+// the earlier files' rule escapes in that place. That rule escapes all the present one does and
+// more, and a section is also looked up under its names. Any other such text no character gives,
+// and a name holding it keeps its element.
+bool EsEscapeEscrito(QStringView cifras, bool primero)
 {
     bool valido = false;
     const uint codigo = cifras.toUInt(&valido, 16);
     if (!valido || codigo > 0x10FFFF || (cifras.size() == 8) != (codigo > 0xFFFF))
         return false;
+    if (codigo == U'_')
+        return true;
     const char32_t c = SinBlancos(codigo);
-    return !(primero ? regla.Inicio(c) : regla.Parte(c));
+    return !(primero ? kReglaLatina.Inicio(c) : kReglaLatina.Parte(c));
 }
 
 // Whether a "_" at i would begin, with what the following characters are written as, the escape of
@@ -140,7 +144,7 @@ bool PareceEscape(const QString &nombre, qsizetype i, RReglaNombre regla)
     for (qsizetype j = i + 2; j < nombre.size() && cifras < 8 && EsCifraEscape(nombre[j]); ++j) {
         ++cifras;
         if ((cifras == 4 || cifras == 8) && j + 1 < nombre.size() && EmpiezaConGuion(nombre, j + 1, regla) &&
-            EsEscapeEscrito(QStringView(nombre).mid(i + 2, cifras), i == 0, regla))
+            EsEscapeEscrito(QStringView(nombre).mid(i + 2, cifras), i == 0))
             return true;
     }
     return false;

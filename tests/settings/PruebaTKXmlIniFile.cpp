@@ -236,8 +236,7 @@ TEST_F(ArchivoIniXml, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
                                  QStringLiteral("QMOD_中文"), QStringLiteral("ALIA_ǅ"),
                                  QStringLiteral("ALIA_x 1"), QStringLiteral("ALIA_x00ab_"),
                                  QStringLiteral("ALIA_x0021A_"), QStringLiteral("_x_1"),
-                                 QStringLiteral("ALIA_xCAFE_1"), QStringLiteral("ALIA_x0041_b"),
-                                 QStringLiteral("ALIA_x0000FFFD_")};
+                                 QStringLiteral("ALIA_x0041_b"), QStringLiteral("ALIA_x0000FFFD_")};
     {
         TKXmlIniFile ajustes(ruta);
         for (qsizetype i = 0; i < nombres.size(); ++i)
@@ -252,7 +251,7 @@ TEST_F(ArchivoIniXml, NombresRarosVuelvenIgualesYElArchivoSigueSiendoXml)
     EXPECT_TRUE(texto.contains("<ALIA_xDesa>") && texto.contains("<ALIA_x0023>") && texto.contains("<ALIA_x_1>")
                 && texto.contains("<ALIA_x00ab_>") && texto.contains("<ALIA_x0021A_>") && texto.contains("<_x_1>"))
         << "a name that is already an XML name is written as it is";
-    EXPECT_TRUE(texto.contains("<ALIA_xCAFE_1>") && texto.contains("<ALIA_x0041_b>") && texto.contains("<ALIA_x0000FFFD_>"))
+    EXPECT_TRUE(texto.contains("<ALIA_x0041_b>") && texto.contains("<ALIA_x0000FFFD_>"))
         << "what no character's escape gives (a code written as it is, eight digits within the first "
            "plane) is no escape: the name keeps the element earlier versions wrote";
 
@@ -276,6 +275,11 @@ TEST_F(ArchivoIniXml, DosNombresNuncaCompartenUnElemento)
         {QStringLiteral("ALIA_\U0001F600"), QStringLiteral("ALIA__x0001F600_")},
         {QStringLiteral("ALIA!x0021_"), QStringLiteral("ALIA_x0021!")},
         {QString(), QStringLiteral("_x_")},
+        // The escape of "_" itself, and the names that earlier files' sections are looked up by,
+        // which escaped every letter beyond Latin-1.
+        {QStringLiteral("ALIA_x0023_"), QStringLiteral("ALIA_x005F#")},
+        {QStringLiteral("ALIA_Prod_x4E2D_1"), QStringLiteral("ALIA_Prod\u4E2D1")},
+        {QStringLiteral("ALIA_xCAFE_1"), QStringLiteral("ALIA\uCAFE1")},
     };
     {
         TKXmlIniFile ajustes(ruta);
