@@ -131,10 +131,31 @@ bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
     // may hold passwords: it is the user's alone.
     if (importado)
         ajustes.UpdateFile();
-    const QString respaldo = NombreRespaldo(ruta, QStringLiteral("bck"));
-    if (Plataforma::Actual().MoverArchivo(ruta, respaldo))
-        Plataforma::Actual().ReservarAlDuenio(respaldo);
+    RespaldarArchivoIni(ruta);
     return importado;
 }
 
-bool TFrmArvelo::ImportarIni(const QString &ruta) { return ImportarArchivoIni(ruta, *FIniConfig); }
+void RespaldarArchivoIni(const QString &ruta)
+{
+    const QString respaldo = NombreRespaldo(ruta, QStringLiteral("bck"));
+    if (Plataforma::Actual().MoverArchivo(ruta, respaldo))
+        Plataforma::Actual().ReservarAlDuenio(respaldo);
+}
+
+bool TFrmArvelo::ImportarIni(const QString &ruta)
+{
+    try {
+        return ImportarArchivoIni(ruta, *FIniConfig);
+    } catch (const EArvelo &) {
+        // What it gave is in the settings and not on disk: the old file goes once a save works,
+        // before the next start would import it again over the choices made meanwhile.
+        FIniPorRespaldar = ruta;
+        throw;
+    }
+}
+
+void TFrmArvelo::RespaldarIniPendiente()
+{
+    if (!FIniPorRespaldar.isEmpty())
+        RespaldarArchivoIni(std::exchange(FIniPorRespaldar, QString()));
+}

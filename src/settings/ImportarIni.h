@@ -11,6 +11,9 @@ class TKXmlIniFile;
 // heads cannot be rewritten gives its values as renamed.
 bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes);
 
+// Moves an old INI settings file to its backup name; one that cannot be moved stays.
+void RespaldarArchivoIni(const QString &ruta);
+
 // Rewrites the older section heads "[ALIA=" and "[QMOD=" of an INI file as "[ALIA_" and "[QMOD_",
 // in the file's own encoding, every line ended by CR LF. A missing file, and one without such heads,
 // is left alone; a failed rewrite leaves the file as it was.

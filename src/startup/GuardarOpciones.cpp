@@ -36,6 +36,7 @@ void TFrmArvelo::GuardarOpciones()
     GuardarProgramasRecientes();
     GuardarCredencialesActuales();
     FIniConfig->UpdateFile();
+    RespaldarIniPendiente();
 }
 
 void TFrmArvelo::GuardarProgramasRecientes()

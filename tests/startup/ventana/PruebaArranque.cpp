@@ -345,6 +345,37 @@ TEST_F(Arranque, AlMostrarseCadaControlSeDisponeUnaVez)
         EXPECT_LE(veces, 1) << qPrintable(control->objectName()) << " " << control->metaObject()->className();
 }
 
+// An old INI file is imported at start-up into a settings folder whose disk is full: the save
+// fails and the file stays. Once a save works, the file goes to its backup, so that the next start
+// does not import it again over the choices made since.
+TEST_F(Arranque, UnIniImportadoQueNoSePudoGuardarSeRespaldaConElPrimerGuardadoQueFunciona)
+{
+    TDiscoPequeno disco;
+    if (const std::optional<std::string> motivo = disco.Montar())
+        GTEST_SKIP() << *motivo;
+    const QString base = QFileInfo(fConfiguracion).completeBaseName();
+    const QString carpeta = disco.Ruta() + QStringLiteral("/Sartaven/") + base + QLatin1Char('/');
+    const QString ini = carpeta + base + QStringLiteral(".ini");
+    EscribirArchivo(ini, "[INIC]\nSERV=viejo\n");
+    qputenv("LOCALAPPDATA", QFile::encodeName(disco.Ruta()));
+    disco.Llenar();
+
+    RVentanaAbierta abierta = AbrirVentana({});
+    ASSERT_EQ(abierta.Mensajes.size(), 1);
+    EXPECT_TRUE(abierta.Mensajes[0].startsWith(QStringLiteral("No se puede crear el archivo"))) << abierta.Mensajes[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ini)) << "nothing is on disk yet";
+    ASSERT_TRUE(QFile::remove(disco.Ruta() + QStringLiteral("/relleno")));
+    abierta.Ventana->EdtServidor->setText(QStringLiteral("nuevo"));
+    abierta.Ventana->GuardarOpciones();
+    EXPECT_FALSE(QFileInfo::exists(ini));
+    EXPECT_EQ(QDir(carpeta).entryList({base + QStringLiteral(".ini.*.bck")}, QDir::Files).size(), 1);
+    abierta.Ventana->close();
+    abierta.Ventana.reset();
+
+    const RVentanaAbierta otra = AbrirVentana({});
+    EXPECT_EQ(otra.Ventana->EdtServidor->text(), QStringLiteral("nuevo"));
+}
+
 // Another user may put a pipe or a device where the launcher looks for its files: the start-up
 // goes on as with files that cannot be read.
 TEST_F(Arranque, TuberiasYDispositivosEnLugarDeLosArchivosNoDetienenElArranque)
