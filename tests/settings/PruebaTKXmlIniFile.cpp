@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <functional>
 #include <limits>
@@ -739,7 +738,7 @@ TEST(GuardadoSinEspacio, UnaCopiaQueNoCabeDaLaRazonDelSistema)
     } catch (const EArvelo &error) {
         EXPECT_EQ(error.Mensaje().toStdString(),
                   QStringLiteral("No se puede apartar el archivo de configuración ilegible \"%1\". %2")
-                      .arg(enDisco, QString::fromLocal8Bit(std::strerror(ENOSPC)))
+                      .arg(enDisco, qt_error_string(ENOSPC))
                       .toStdString());
     }
     EXPECT_EQ(LeerArchivo(enDisco), ilegible);

@@ -105,7 +105,9 @@ namespace {
     throw EArvelo(QStringLiteral("No se puede crear el archivo \"%1\". %2").arg(QDir::toNativeSeparators(ruta), motivo));
 }
 
-QString TextoSistema(int codigo) { return QString::fromLocal8Bit(std::strerror(codigo)); }
+// The toolkit's text, which its translation gives in Spanish for the common causes (a full disk,
+// a permission), as it does for the saves it makes itself.
+QString TextoSistema(int codigo) { return qt_error_string(codigo); }
 
 // The file that a save replaces: the end of the chain of symbolic links, as QSaveFile follows it.
 QFileInfo DestinoDeEnlaces(const QString &ruta)
