@@ -129,7 +129,7 @@ private:
     }
 
     // Until the call ends: once the seconds from its start have passed, each interval shuts the
-    // sockets opened since, a driver that tries again on a new connection included.
+    // call's sockets, those of a driver that tries again on a new connection included.
     void VigilarOdbc(std::unique_lock<std::mutex> &bloqueo)
     {
         const unsigned llamada = fLlamada;
@@ -138,11 +138,11 @@ private:
             return;
         fVencido = true;
         do
-            CortarNuevos();
+            CortarSocketsDeLlamada();
         while (!fCambio.wait_for(bloqueo, kIntervalo, terminada));
     }
 
-    void CortarNuevos()
+    void CortarSocketsDeLlamada()
     {
         const Plataforma &plataforma = Plataforma::Actual();
         const std::vector<Plataforma::RSocketTcp> &deConexion = fSocketsConexion[fDriver];

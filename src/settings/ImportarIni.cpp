@@ -127,8 +127,7 @@ bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
     const bool importado = ImportarValores(
         reescrito ? TLectorIni::DesdeArchivo(ruta) : TLectorIni::DesdeTexto(renombrado->Texto), ajustes);
     // The old file goes only once what it gave is on disk: a save that fails (a full disk) leaves
-    // it, to be imported again at the next start, as one that cannot be moved stays. The backup
-    // may hold passwords: it is the user's alone.
+    // it, to be imported again at the next start, as one that cannot be moved stays.
     if (importado)
         ajustes.UpdateFile();
     RespaldarArchivoIni(ruta);
@@ -137,6 +136,7 @@ bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
 
 void RespaldarArchivoIni(const QString &ruta)
 {
+    // The backup may hold passwords: it is the user's alone.
     const QString respaldo = NombreRespaldo(ruta, QStringLiteral("bck"));
     if (Plataforma::Actual().MoverArchivo(ruta, respaldo))
         Plataforma::Actual().ReservarAlDuenio(respaldo);
