@@ -49,7 +49,6 @@ public:
     std::vector<RAliasConn> fArAliasConn;
     QString FIniKeyQMOD;
     QString FIniKeyALIA;
-    QString FIniPorRespaldar;
     // Only one window exists in a process, so the module's handles, one per process, live here.
     void *HdlModulo = nullptr;
     uint32_t FFrmHandle = 0;
@@ -126,8 +125,6 @@ public:
 
     // ---- Settings import (settings/) ----
     bool ImportarIni(const QString &ruta);
-    // Moves the old INI file whose import a failed save left in memory only, now that one worked.
-    void RespaldarIniPendiente();
 
     // ---- Aliases, connection, credentials, cipher (connection/) ----
     void CargarAlias();

@@ -126,10 +126,17 @@ bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
     const bool reescrito = !renombrado || IntentarReescribir(ruta, *renombrado);
     const bool importado = ImportarValores(
         reescrito ? TLectorIni::DesdeArchivo(ruta) : TLectorIni::DesdeTexto(renombrado->Texto), ajustes);
-    // The old file goes only once what it gave is on disk: a save that fails (a full disk) leaves
-    // it, to be imported again at the next start, as one that cannot be moved stays.
-    if (importado)
-        ajustes.UpdateFile();
+    // The old file goes only once what it gave is on disk. After a save that fails (a full disk)
+    // the values are in the settings alone: the file goes with the first save that works, the one
+    // at closing included, and stays if none does, to be imported again at the next start.
+    if (importado) {
+        try {
+            ajustes.UpdateFile();
+        } catch (const EArvelo &) {
+            ajustes.TrasGuardarse([ruta] { RespaldarArchivoIni(ruta); });
+            throw;
+        }
+    }
     RespaldarArchivoIni(ruta);
     return importado;
 }
@@ -142,20 +149,4 @@ void RespaldarArchivoIni(const QString &ruta)
         Plataforma::Actual().ReservarAlDuenio(respaldo);
 }
 
-bool TFrmArvelo::ImportarIni(const QString &ruta)
-{
-    try {
-        return ImportarArchivoIni(ruta, *FIniConfig);
-    } catch (const EArvelo &) {
-        // What it gave is in the settings and not on disk: the old file goes once a save works,
-        // before the next start would import it again over the choices made meanwhile.
-        FIniPorRespaldar = ruta;
-        throw;
-    }
-}
-
-void TFrmArvelo::RespaldarIniPendiente()
-{
-    if (!FIniPorRespaldar.isEmpty())
-        RespaldarArchivoIni(std::exchange(FIniPorRespaldar, QString()));
-}
+bool TFrmArvelo::ImportarIni(const QString &ruta) { return ImportarArchivoIni(ruta, *FIniConfig); }

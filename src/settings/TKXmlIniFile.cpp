@@ -556,6 +556,8 @@ void TKXmlIniFile::UpdateFile()
         plataforma.EscribirArchivoAtomico(FXMLFileName, escritor.Bytes);
     fTamanoGuardado = escritor.Bytes.size();
     fCambiado = false;
+    if (fTrasGuardarse)
+        std::exchange(fTrasGuardarse, {})();
 }
 
 void TKXmlIniFile::ApartarIlegible()

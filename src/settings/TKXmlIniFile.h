@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 #include <string_view>
@@ -42,6 +43,8 @@ public:
     bool EsSeccionFinal(const QString &seccion, const QList<std::pair<QString, QString>> &claves) const;
     // Replaces the file whole; fails with a message naming the file.
     void UpdateFile();
+    // Runs once, after the first save that works from now on, the one of the release included.
+    void TrasGuardarse(std::function<void()> accion) { fTrasGuardarse = std::move(accion); }
 
     // When true, every write saves the file at once.
     bool UpdateFileOnWrite() const { return FUpdateFileOnWrite; }
@@ -72,6 +75,7 @@ private:
     // first save moves it aside, if the file still holds it.
     bool fArchivoIlegible = false;
     QByteArray fTextoIlegible;
+    std::function<void()> fTrasGuardarse;
     qsizetype fTamanoGuardado = 0;
     // The document changed since it was read or last saved: its text cannot be the file's.
     bool fCambiado = false;

@@ -36,7 +36,6 @@ void TFrmArvelo::GuardarOpciones()
     GuardarProgramasRecientes();
     GuardarCredencialesActuales();
     FIniConfig->UpdateFile();
-    RespaldarIniPendiente();
 }
 
 void TFrmArvelo::GuardarProgramasRecientes()

@@ -272,7 +272,8 @@ TEST_F(DiscoPequeno, UnaReescrituraQueNoCabeImportaLoRenombradoYRespaldaElArchiv
 }
 
 // The imported values are on disk before the old file goes: a settings file that cannot be saved
-// (a full disk) leaves the old one where it was, and the next start imports it.
+// (a full disk) leaves the old one where it was, to be imported again if no save works; it goes
+// with the first one that does, also the one of the settings' release, and not before.
 TEST_F(DiscoPequeno, ElArchivoSoloSeRespaldaUnaVezGuardadoLoImportado)
 {
     const QString enDisco = montaje + QStringLiteral("/Arvelo.ini");
@@ -283,12 +284,12 @@ TEST_F(DiscoPequeno, ElArchivoSoloSeRespaldaUnaVezGuardadoLoImportado)
         TKXmlIniFile enElDisco(xmlEnDisco);
         Llenar();
         EXPECT_THROW(ImportarArchivoIni(enDisco, enElDisco), EArvelo);
+        EXPECT_THROW(enElDisco.UpdateFile(), EArvelo);
         EXPECT_EQ(LeerArchivo(enDisco), original) << "the old file stays";
         ASSERT_TRUE(QFile::remove(montaje + QStringLiteral("/relleno")));
     }
-    TKXmlIniFile otraVez(xmlEnDisco);
-    EXPECT_TRUE(ImportarArchivoIni(enDisco, otraVez));
-    EXPECT_FALSE(QFileInfo::exists(enDisco));
+    EXPECT_FALSE(QFileInfo::exists(enDisco)) << "the release saved what it gave";
+    EXPECT_EQ(QDir(montaje).entryList({QStringLiteral("Arvelo.ini.*.bck")}, QDir::Files).size(), 1);
     EXPECT_EQ(TKXmlIniFile(xmlEnDisco).ReadString(QStringLiteral("ALIA_Prueba"), QStringLiteral("USUA"), QString()),
               QStringLiteral("juan"));
 }
