@@ -343,7 +343,7 @@ bool TKXmlIniFile::Cargar(std::optional<QByteArray> bytes)
     fArchivoIlegible = EsTextoIlegible(leido.status) || (leido && !TieneUnaRaiz(FXMLDoc));
     if (!leido || fArchivoIlegible)
         return false;
-    // Elements inside keys are no settings: the settings stay, and the file as it was is moved
+    // Elements inside keys are no settings: the settings stay, and the file as it was is copied
     // aside at the first save, with all it held.
     if (!TieneTresNiveles(FXMLDoc)) {
         DejarTresNiveles(FXMLDoc);

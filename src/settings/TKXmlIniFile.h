@@ -72,7 +72,7 @@ private:
     bool FUpdateFileOnWrite = false;
     // The file on disk held text that is not XML or more than one root element, and nothing of it
     // was loaded; or XML nested deeper than root, section and key, of which the settings were: the
-    // first save moves it aside, if the file still holds it.
+    // first save copies it aside, if the file still holds it.
     bool fArchivoIlegible = false;
     QByteArray fTextoIlegible;
     std::function<void()> fTrasGuardarse;

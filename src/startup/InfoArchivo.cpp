@@ -52,8 +52,8 @@ QString TextoFechaHora(const QDateTime &fecha, const QLocale &local)
 {
     const QChar fechas = Separador(local.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
     const QChar horas = Separador(local.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
-    // Quoted, so that a separator that is also a letter of the format stays itself.
-    const QString formato = QStringLiteral("dd'%1'MM'%1'yyyy HH'%2'mm'%2'ss").arg(fechas, horas);
+    // A separator is a mark, never a field's letter nor a quote: it stands in the format as it is.
+    const QString formato = QStringLiteral("dd%1MM%1yyyy HH%2mm%2ss").arg(fechas, horas);
     return fecha.toString(formato);
 }
 

@@ -361,7 +361,7 @@ TEST_F(ArchivoIniXml, UnArchivoIlegibleSeApartaAntesDelPrimerGuardado)
               QStringLiteral("TCP"));
 }
 
-// Two launchers that both loaded the unreadable file: the first moves it aside, the second finds
+// Two launchers that both loaded the unreadable file: the first copies it aside, the second finds
 // the first one's save there and replaces it as any save does, and the user's text stays in its copy.
 TEST_F(ArchivoIniXml, UnArchivoIlegibleSeApartaUnaVezAunqueLoCarguenDosLanzadores)
 {
