@@ -233,15 +233,23 @@ QString TextoClave(pugi::xml_node elemento)
 
 // Settings hold three levels: the root, its sections, their keys. An element inside a key is no
 // setting, and a deeply nested file would make the save's output grow with the square of its depth.
+// The library's own walk: a sibling walk from here makes several calls into it a node.
+struct TBuscadorAnidado : pugi::xml_tree_walker
+{
+    bool Hallado = false;
+    bool for_each(pugi::xml_node &nodo) override
+    {
+        // Below the root, sections lie at depth 0 and keys at 1: what a key holds lies at 2.
+        Hallado = depth() >= 2 && nodo.type() == pugi::node_element;
+        return !Hallado;
+    }
+};
+
 bool TieneTresNiveles(const pugi::xml_document &documento)
 {
-    // Plain sibling walks: pugixml's range iterators are calls into the library, several a node.
-    for (pugi::xml_node seccion = documento.document_element().first_child(); seccion; seccion = seccion.next_sibling())
-        for (pugi::xml_node clave = seccion.first_child(); clave; clave = clave.next_sibling())
-            for (pugi::xml_node hijo = clave.first_child(); hijo; hijo = hijo.next_sibling())
-                if (hijo.type() == pugi::node_element)
-                    return false;
-    return true;
+    TBuscadorAnidado buscador;
+    documento.document_element().traverse(buscador);
+    return !buscador.Hallado;
 }
 
 // An element and its attributes, below the given parent.
