@@ -8,6 +8,7 @@
 
 #include "Medicion.h"
 #include "connection/ArchivoAlias.h"
+#include "settings/TLectorIni.h"
 
 namespace {
 constexpr int kTamanos[] = {100, 1000, 10000, 30000};
@@ -31,11 +32,13 @@ QString PrepararArchivo(const QTemporaryDir &carpeta, int aliases)
 // Median milliseconds of one load, over enough rounds to fill the time given to each size.
 double MedianaCarga(const QString &ruta)
 {
+    // Kept from load to load, as the window keeps its own.
     std::vector<RAliasConn> tabla;
+    TLectorIni lector;
     std::vector<double> rondas;
     double total = 0;
     while (rondas.size() < kRondasMinimas || total < kMilisegundosPorTamano) {
-        rondas.push_back(Milisegundos([&] { LeerArchivoAlias(ruta, tabla); }));
+        rondas.push_back(Milisegundos([&] { LeerArchivoAlias(ruta, tabla, lector); }));
         total += rondas.back();
     }
     return Mediana(rondas);

@@ -5,6 +5,7 @@
 #include "comun/Fuzz.h"
 #include "comun/Texto.h"
 #include "connection/ArchivoAlias.h"
+#include "settings/TLectorIni.h"
 #include "settings/TextoArchivo.h"
 
 namespace {
@@ -15,12 +16,12 @@ const QString kAliasSinServidor = QStringLiteral("ZzSinServidor");
 bool EsBlanco(QChar c) { return c == u' ' || c == u'\t'; }
 
 // The message of a load of the bytes; empty when the table was filled.
-QString CargarBytes(const QByteArray &bytes, QStringList &secciones, std::vector<RAliasConn> &tabla)
+QString CargarBytes(const QByteArray &bytes, QStringList &secciones, std::vector<RAliasConn> &tabla, TLectorIni &lector)
 {
     const QString ruta = CarpetaVacia() + QStringLiteral("/Conexiones.ini");
     EscribirEntrada(ruta, bytes);
     try {
-        secciones = LeerArchivoAlias(ruta, tabla);
+        secciones = LeerArchivoAlias(ruta, tabla, lector);
         return {};
     } catch (const EArvelo &error) {
         Exigir(error.Mensaje().startsWith(kMarcoInicio), "un fallo lleva el marco del mensaje", error.Mensaje());
@@ -65,12 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano)
     const QByteArray bytes = Bytes(datos, tamano);
     QStringList secciones;
     std::vector<RAliasConn> tabla;
-    if (!CargarBytes(bytes, secciones, tabla).isEmpty())
+    TLectorIni lector; // both loads read into it, as the window's loads do
+    if (!CargarBytes(bytes, secciones, tabla, lector).isEmpty())
         return 0;
     ComprobarTabla(secciones, tabla);
     if (secciones.contains(kAliasSinServidor, Qt::CaseInsensitive))
         return 0;
-    Exigir(CargarBytes(ConAliasSinServidor(bytes), secciones, tabla)
+    Exigir(CargarBytes(ConAliasSinServidor(bytes), secciones, tabla, lector)
                == kMarcoInicio + QStringLiteral("El alias '") + kAliasSinServidor
                       + QStringLiteral("' no posee información del Servidor.") + kMarcoFin,
            "un alias MSSQL cuya línea Server no tiene \"=\" no tiene servidor");

@@ -101,13 +101,13 @@ QString MensajeCargaAlias(const QString &falla)
 
 QString RutaArchivoAlias() { return Instalacion().RaizVelkor + QStringLiteral("Version/Conexiones.ini"); }
 
-QStringList LeerArchivoAlias(const QString &ruta, std::vector<RAliasConn> &tabla)
+QStringList LeerArchivoAlias(const QString &ruta, std::vector<RAliasConn> &tabla, TLectorIni &lector)
 {
     ExigirArchivoAlias(ruta);
-    const TLectorIni ini = TLectorIni::DesdeArchivo(ruta);
-    const QStringList secciones = ini.Secciones();
+    lector.Releer(ruta);
+    const QStringList secciones = lector.Secciones();
     try {
-        LeerAliases(ini, secciones, tabla);
+        LeerAliases(lector, secciones, tabla);
     } catch (const std::exception &error) {
         throw EArvelo(MensajeCargaAlias(TextoError(error)));
     }
@@ -116,7 +116,7 @@ QStringList LeerArchivoAlias(const QString &ruta, std::vector<RAliasConn> &tabla
 
 void TFrmArvelo::CargarAlias()
 {
-    const QStringList nombres = LeerArchivoAlias(RutaArchivoAlias(), fArAliasConn);
+    const QStringList nombres = LeerArchivoAlias(RutaArchivoAlias(), fArAliasConn, fLectorAlias);
     // Replacing the entries must neither change the typed text nor look like the user picking one.
     const QSignalBlocker bloqueo(CbxAlias);
     const QString texto = CbxAlias->currentText();

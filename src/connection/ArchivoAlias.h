@@ -14,8 +14,9 @@ QString RutaArchivoAlias();
 // Reads and checks the alias file: one section per alias, each with "DriverID" and "DataBase", and
 // "Server" when the driver is "MSSQL". Rebuilds the table in file order as far as the reading gets,
 // so a failure leaves the aliases read until then, and returns the section names as listed.
-// Fails with the message the user sees.
-QStringList LeerArchivoAlias(const QString &ruta, std::vector<RAliasConn> &tabla);
+// The file is read into the given reader, whose memory each later load uses again. Fails with the
+// message the user sees.
+QStringList LeerArchivoAlias(const QString &ruta, std::vector<RAliasConn> &tabla, TLectorIni &lector);
 
 // The checks of the reading above, one by one, for a tool that reports them all.
 // Fails with the missing-file message when no file is at the path.

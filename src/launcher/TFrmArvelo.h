@@ -13,6 +13,7 @@
 #include "launcher/TDisenoArvelo.h"
 #include "modules/RPermEjec.h"
 #include "platform/Plataforma.h"
+#include "settings/TLectorIni.h"
 #include "velkor/qmod.h"
 
 class SDatabase;
@@ -47,6 +48,7 @@ public:
     RPermEjec fPermEjec;
     QString FPathBuscador;
     std::vector<RAliasConn> fArAliasConn;
+    TLectorIni fLectorAlias; // kept, so each load of the alias file reads into the memory of the last
     QString FIniKeyQMOD;
     QString FIniKeyALIA;
     // Only one window exists in a process, so the module's handles, one per process, live here.

@@ -2,6 +2,7 @@
 
 #include "settings/TextoArchivo.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -69,31 +70,50 @@ TLectorIni TLectorIni::DesdeArchivo(const QString &ruta) { return LeerArchivo(ru
 
 std::optional<TLectorIni> TLectorIni::LeerArchivo(const QString &ruta)
 {
-    std::optional<QByteArray> bytes = LeerArchivoLimitado(ruta);
-    if (!bytes)
+    TLectorIni lector;
+    if (!lector.Releer(ruta))
         return std::nullopt;
-    const QString texto = DecodificarTexto(*bytes).Texto;
-    bytes.reset(); // the bytes go before the text is read, so a large file is not held twice
-    return DesdeTexto(texto);
+    return lector;
 }
 
 TLectorIni TLectorIni::DesdeTexto(const QString &texto)
 {
     TLectorIni lector;
     lector.fTexto = texto;
-    const QStringView todo(lector.fTexto);
+    lector.Analizar();
+    return lector;
+}
+
+bool TLectorIni::Releer(const QString &ruta)
+{
+    std::optional<QByteArray> bytes = LeerArchivoLimitado(ruta);
+    const bool leido = bytes.has_value();
+    if (leido)
+        DecodificarTextoEn(*bytes, fTexto);
+    else
+        fTexto.truncate(0);
+    bytes.reset(); // the bytes go before the text is read, so a large file is not held twice
+    Analizar();
+    return leido;
+}
+
+void TLectorIni::Analizar()
+{
+    fSecciones.clear();
+    fEntradas.clear();
+    std::fill(fIndice.begin(), fIndice.end(), RCasilla{});
+    const QStringView todo(fTexto);
     // Room for files with lines of 16 characters or more and sections of four keys or more, so a
     // large file is not copied over as it grows; reserved memory that is never used is never touched.
-    lector.fEntradas.reserve(static_cast<size_t>(todo.size() / 16));
-    lector.fSecciones.reserve(static_cast<size_t>(todo.size() / 64));
+    fEntradas.reserve(static_cast<size_t>(todo.size() / 16));
+    fSecciones.reserve(static_cast<size_t>(todo.size() / 64));
     for (qsizetype inicio = 0; inicio < todo.size();) {
         qsizetype fin = inicio;
         while (fin < todo.size() && !EsFinDeLinea(todo[fin]))
             ++fin;
-        lector.LeerLinea(SinBlancos(todo.sliced(inicio, fin - inicio)));
+        LeerLinea(SinBlancos(todo.sliced(inicio, fin - inicio)));
         inicio = fin + 1;
     }
-    return lector;
 }
 
 void TLectorIni::LeerLinea(QStringView linea)

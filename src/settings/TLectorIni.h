@@ -54,6 +54,11 @@ public:
     // The same file, none when it cannot be read, for a caller that tells the two apart.
     static std::optional<TLectorIni> LeerArchivo(const QString &ruta);
     static TLectorIni DesdeTexto(const QString &texto);
+    // Reads the file anew into this reader, in the memory of its last reading: a reader kept for a
+    // file read again and again (the alias box reads its file at each drop-down) asks the system
+    // for no new memory, whose first touch costs more than the reading of a large file. Views of
+    // the last reading are invalid after it. False, and no sections, when the file cannot be read.
+    bool Releer(const QString &ruta);
 
     // Section names as the file lists them, in file order.
     QStringList Secciones() const;
@@ -83,6 +88,8 @@ private:
         uint32_t Original = 0; // the first section of the same name, itself if none
     };
 
+    // The text's sections and keys, in place of any before.
+    void Analizar();
     // One line, trimmed, line end removed.
     void LeerLinea(QStringView linea);
     void AbrirSeccion(QStringView nombre);

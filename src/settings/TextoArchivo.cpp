@@ -6,37 +6,64 @@
 #include "platform/Plataforma.h"
 
 namespace {
-QString Decodificar(QStringConverter::Encoding codificacion, QByteArrayView bytes)
+QStringDecoder Decodificador(QStringConverter::Encoding codificacion)
 {
-    // The mark is already cut off: a U+FEFF after it is the text's own.
-    QStringDecoder decodificador(codificacion, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decodificador.decode(bytes);
+    // A mark already cut off, or none: a U+FEFF at the start is the text's own.
+    return QStringDecoder(codificacion, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
 }
 
-// A U+FEFF at the start is kept: read here, it is part of the text.
-RTextoArchivo DecodificarSinBom(const QByteArray &bytes)
+// Into the string's own buffer, which keeps its room: a text decoded again into it takes no new
+// memory. False when the bytes are not of that encoding.
+bool DecodificarEn(QStringDecoder decodificador, QByteArrayView bytes, QString &texto)
 {
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString texto = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return {texto, TCodificacion::Utf8};
-    QStringDecoder ansi("Windows-1252");
-    return {ansi.isValid() ? QString(ansi.decode(bytes)) : QString::fromLatin1(bytes), TCodificacion::Windows1252};
+    texto.resize(decodificador.requiredSpace(bytes.size()));
+    const QChar *fin = decodificador.appendToBuffer(texto.data(), bytes);
+    texto.truncate(fin - texto.constData());
+    return !decodificador.hasError();
+}
+
+TCodificacion DecodificarSinBomEn(QByteArrayView bytes, QString &texto)
+{
+    if (DecodificarEn(Decodificador(QStringConverter::Utf8), bytes, texto))
+        return TCodificacion::Utf8;
+    if (QStringDecoder ansi("Windows-1252"); ansi.isValid())
+        DecodificarEn(std::move(ansi), bytes, texto);
+    else
+        texto = QString::fromLatin1(bytes);
+    return TCodificacion::Windows1252;
 }
 } // namespace
 
-QString DecodificarUtf8OAnsi(const QByteArray &bytes) { return DecodificarSinBom(bytes).Texto; }
+TCodificacion DecodificarTextoEn(const QByteArray &bytes, QString &texto)
+{
+    const QByteArrayView todo(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        DecodificarEn(Decodificador(QStringConverter::Utf8), todo.sliced(3), texto);
+        return TCodificacion::Utf8ConBom;
+    }
+    if (bytes.startsWith("\xFF\xFE")) {
+        DecodificarEn(Decodificador(QStringConverter::Utf16LE), todo.sliced(2), texto);
+        return TCodificacion::Utf16LE;
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        DecodificarEn(Decodificador(QStringConverter::Utf16BE), todo.sliced(2), texto);
+        return TCodificacion::Utf16BE;
+    }
+    return DecodificarSinBomEn(todo, texto);
+}
 
 RTextoArchivo DecodificarTexto(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return {Decodificar(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3)), TCodificacion::Utf8ConBom};
-    if (bytes.startsWith("\xFF\xFE"))
-        return {Decodificar(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2)), TCodificacion::Utf16LE};
-    if (bytes.startsWith("\xFE\xFF"))
-        return {Decodificar(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2)), TCodificacion::Utf16BE};
-    return DecodificarSinBom(bytes);
+    RTextoArchivo leido;
+    leido.Codificacion = DecodificarTextoEn(bytes, leido.Texto);
+    return leido;
+}
+
+QString DecodificarUtf8OAnsi(const QByteArray &bytes)
+{
+    QString texto;
+    DecodificarSinBomEn(bytes, texto);
+    return texto;
 }
 
 QByteArray CodificarTexto(const QString &texto, TCodificacion codificacion)

@@ -16,6 +16,9 @@ struct RTextoArchivo
 // Decodes by the byte-order mark; without one, as UTF-8 when the bytes are valid UTF-8 and as
 // Windows-1252 otherwise (files written by the suite on Windows carry the ANSI code page).
 RTextoArchivo DecodificarTexto(const QByteArray &bytes);
+// The same, into the given string's own buffer, which keeps its room for the next text decoded
+// into it; gives the encoding.
+TCodificacion DecodificarTextoEn(const QByteArray &bytes, QString &texto);
 
 // Bytes without a byte-order mark, as UTF-8 when they are valid UTF-8 and as Windows-1252
 // otherwise; a U+FEFF at their start is kept.

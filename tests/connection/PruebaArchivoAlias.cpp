@@ -5,6 +5,7 @@
 #include "comun/EArvelo.h"
 #include "comun/Entorno.h"
 #include "connection/ArchivoAlias.h"
+#include "settings/TLectorIni.h"
 #include "settings/TextoArchivo.h"
 
 namespace {
@@ -19,7 +20,7 @@ protected:
     {
         EscribirArchivo(ruta, contenido);
         try {
-            nombres = LeerArchivoAlias(ruta, tabla);
+            nombres = LeerArchivoAlias(ruta, tabla, lector);
             return {};
         } catch (const EArvelo &error) {
             return error.Mensaje();
@@ -29,6 +30,7 @@ protected:
     QTemporaryDir carpeta;
     const QString ruta = carpeta.filePath(QStringLiteral("Version/Conexiones.ini"));
     std::vector<RAliasConn> tabla;
+    TLectorIni lector; // kept from load to load, as the window keeps its own
     QStringList nombres;
 };
 
@@ -105,7 +107,7 @@ TEST_F(ArchivoDeAlias, SinArchivoFallaSinMarcoYNoTocaLaTabla)
 {
     tabla = {Alias("Anterior", "PG", "x", "y")};
     try {
-        LeerArchivoAlias(ruta, tabla);
+        LeerArchivoAlias(ruta, tabla, lector);
         FAIL() << "a missing file must fail";
     } catch (const EArvelo &error) {
         EXPECT_EQ(error.Mensaje(), QStringLiteral("Falta el archivo de conexiones. \n\rVerifique su configuración."));
@@ -142,7 +144,7 @@ TEST_F(ArchivoDeAlias, UnaTuberiaOUnArchivoDemasiadoGrandeSeLeenSinAlias)
         else
             CrearArchivoDisperso(ruta, alias, kTamanoMaximoArchivo + 1);
         try {
-            LeerArchivoAlias(ruta, tabla);
+            LeerArchivoAlias(ruta, tabla, lector);
             ADD_FAILURE() << "loaded, pipe: " << tuberia;
         } catch (const EArvelo &error) {
             EXPECT_EQ(error.Mensaje(), sinAlias) << "pipe: " << tuberia;

@@ -118,3 +118,55 @@ TEST(LectorIni, SoloLeeArchivosRegularesDentroDelLimite)
             << caso.Ruta.toStdString();
     }
 }
+
+// A reader read again holds the new file alone: nothing of the last reading answers, whatever the
+// two files' sizes, sections or encodings.
+TEST(LectorIni, UnaSegundaLecturaDaSoloElArchivoNuevo)
+{
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("Conexiones.ini"));
+    QByteArray muchas;
+    for (int i = 0; i < 200; ++i)
+        muchas += "[S" + QByteArray::number(i) + "]\nk=" + QByteArray::number(i) + "\n";
+    const struct
+    {
+        const char *Nombre;
+        QByteArray Antes, Despues;
+    } casos[] = {
+        {"otra sección", "[A]\nk=1\n", "[B]\nj=2\n"},
+        {"la misma sección con otras claves", "[A]\nk=1\nj=2\n", "[a]\nj=3\n"},
+        {"de muchas secciones a una", muchas, "[S7]\nk=siete\n"},
+        {"de una a muchas", "[S7]\nk=siete\n", muchas},
+        {"de UTF-16 a ANSI", QByteArray("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xF1\0", 16), "[S]\nk=\xF1\x80\n"},
+        {"a un archivo vacío", "[A]\nk=1\n", ""},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.Nombre);
+        TLectorIni lector;
+        EscribirArchivo(ruta, caso.Antes);
+        ASSERT_TRUE(lector.Releer(ruta));
+        EscribirArchivo(ruta, caso.Despues);
+        ASSERT_TRUE(lector.Releer(ruta));
+        const TLectorIni nuevo = TLectorIni::DesdeArchivo(ruta);
+        EXPECT_EQ(lector.Secciones(), nuevo.Secciones());
+        for (const QString seccion : {"A", "B", "S", "S7", "S8"})
+            for (const QString clave : {"k", "j"}) {
+                EXPECT_EQ(lector.LeerTexto(seccion, clave, QStringLiteral("-")), nuevo.LeerTexto(seccion, clave, QStringLiteral("-")))
+                    << seccion.toStdString() << "/" << clave.toStdString();
+                EXPECT_EQ(lector.Claves(seccion), nuevo.Claves(seccion));
+            }
+    }
+}
+
+TEST(LectorIni, UnArchivoQueYaNoSePuedeLeerDejaElLectorSinSecciones)
+{
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("Conexiones.ini"));
+    EscribirArchivo(ruta, "[A]\nk=1\n");
+    TLectorIni lector;
+    ASSERT_TRUE(lector.Releer(ruta));
+    ASSERT_TRUE(QFile::remove(ruta));
+    EXPECT_FALSE(lector.Releer(ruta));
+    EXPECT_EQ(lector.Secciones(), QStringList());
+    EXPECT_FALSE(lector.ExisteClave(QStringLiteral("A"), QStringLiteral("k")));
+}
