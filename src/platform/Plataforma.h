@@ -41,6 +41,9 @@ public:
 
     // Files and folders. A symbolic link counts by its target.
     virtual bool ExisteArchivo(const QString &ruta) const = 0;
+    // Whether the path is a symbolic link that another user owns: in a folder that others can
+    // write to, such a link may name any file.
+    virtual bool EsEnlaceAjeno(const QString &ruta) const = 0;
     // The name of the folder's file that is this one but for letter case, as the folder spells it;
     // the name as given when that file exists, or when none or several match.
     virtual QString NombreEnCarpeta(const QString &carpeta, const QString &nombre) const = 0;

@@ -1,6 +1,5 @@
 #include "settings/ImportarIni.h"
 
-#include <QFileInfo>
 
 #include "comun/EArvelo.h"
 #include "comun/Texto.h"
@@ -111,9 +110,9 @@ void RenombrarSecciones(const QString &ruta)
 bool ImportarArchivoIni(const QString &ruta, TKXmlIniFile &ajustes)
 {
     // A FIFO, a device or an oversized file in a place other users can write to counts as no file,
-    // and so does a symbolic link there: the rewrite and the backup's mode would reach the file it
-    // names, which may be anyone's.
-    if (QFileInfo(ruta).isSymLink() || !EsArchivoLegible(ruta))
+    // and so does another user's symbolic link there, which may name anyone's file. The user's own
+    // link counts by its target; the rewrite and the backup replace and move the link, never it.
+    if (Plataforma::Actual().EsEnlaceAjeno(ruta) || !EsArchivoLegible(ruta))
         return false;
     std::optional<RTextoArchivo> renombrado;
     try {

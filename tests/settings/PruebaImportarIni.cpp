@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "comun/EArvelo.h"
 #include "comun/Entorno.h"
@@ -128,14 +129,6 @@ TEST_F(ImportacionIni, SinArchivoNoHaceNada)
 TEST_F(ImportacionIni, LoQueNoEsArchivoRegularDentroDelLimiteNoCuentaComoArchivo)
 {
     const QByteArray valores = "[INIC]\nQMOD=XGNPRUEBA\n";
-    // Another user's file, which a link in a shared folder could name: its text, heads and mode
-    // must not change.
-    QDir(carpeta.path()).mkdir(QStringLiteral("otro"));
-    const QString ajeno = carpeta.filePath(QStringLiteral("otro/ajeno.ini"));
-    const QByteArray textoAjeno = "[ALIA=Prueba]\nUSUA=ajeno\n";
-    EscribirArchivo(ajeno, textoAjeno);
-    const QFile::Permissions permisosAjeno = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    ASSERT_TRUE(QFile::setPermissions(ajeno, permisosAjeno));
     const struct
     {
         const char *nombre;
@@ -144,7 +137,6 @@ TEST_F(ImportacionIni, LoQueNoEsArchivoRegularDentroDelLimiteNoCuentaComoArchivo
         {"tubería", [&] { CrearFifo(ini); }},
         {"enlace a /dev/zero", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ini)); }},
         {"más grande que el límite", [&] { CrearArchivoDisperso(ini, valores, kTamanoMaximoArchivo + 1); }},
-        {"enlace a un archivo", [&] { ASSERT_TRUE(QFile::link(ajeno, ini)); }},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -155,8 +147,58 @@ TEST_F(ImportacionIni, LoQueNoEsArchivoRegularDentroDelLimiteNoCuentaComoArchivo
         EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("Arvelo.ini")})
             << "it stays where it is";
     }
-    EXPECT_EQ(LeerArchivo(ajeno), textoAjeno);
-    EXPECT_EQ(QFile::permissions(ajeno) & ~(QFile::ReadUser | QFile::WriteUser), permisosAjeno);
+}
+
+namespace {
+// A file of old heads that a link names, outside the folder of the settings: its text and mode
+// must stay as they are, whoever made the link.
+struct RArchivoEnlazado
+{
+    explicit RArchivoEnlazado(const QTemporaryDir &carpeta) : Ruta(carpeta.filePath(QStringLiteral("otro/enlazado.ini")))
+    {
+        QDir(carpeta.path()).mkdir(QStringLiteral("otro"));
+        EscribirArchivo(Ruta, Texto);
+        EXPECT_TRUE(QFile::setPermissions(Ruta, Permisos));
+    }
+    void ExigirIntacto() const
+    {
+        EXPECT_EQ(LeerArchivo(Ruta), Texto);
+        EXPECT_EQ(QFile::permissions(Ruta) & ~(QFile::ReadUser | QFile::WriteUser), Permisos);
+    }
+
+    const QString Ruta;
+    const QByteArray Texto = "[ALIA=Prueba]\nUSUA=enlazado\n";
+    const QFile::Permissions Permisos = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+};
+} // namespace
+
+TEST_F(ImportacionIni, ElEnlaceDelUsuarioCuentaPorSuDestino)
+{
+    const RArchivoEnlazado enlazado(carpeta);
+    ASSERT_TRUE(QFile::link(enlazado.Ruta, ini));
+
+    EXPECT_TRUE(ImportarArchivoIni(ini, ajustes));
+
+    EXPECT_EQ(ajustes.ReadString(QStringLiteral("ALIA_Prueba"), QStringLiteral("USUA"), QString()), QStringLiteral("enlazado"));
+    EXPECT_FALSE(QFileInfo::exists(ini));
+    EXPECT_EQ(LeerArchivo(Respaldo()), "[ALIA_Prueba]\r\nUSUA=enlazado\r\n") << "the link was replaced, then moved";
+    enlazado.ExigirIntacto();
+}
+
+// Runs as root only, who can give a link away: another user's link in a shared folder.
+TEST_F(ImportacionIni, ElEnlaceDeOtroUsuarioNoCuentaComoArchivo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a link that another user owns";
+    const RArchivoEnlazado enlazado(carpeta);
+    ASSERT_TRUE(QFile::link(enlazado.Ruta, ini));
+    ASSERT_EQ(::lchown(QFile::encodeName(ini).constData(), 65534, 65534), 0);
+
+    EXPECT_FALSE(ImportarArchivoIni(ini, ajustes));
+
+    EXPECT_FALSE(ajustes.SectionExists(QStringLiteral("ALIA_Prueba")));
+    EXPECT_TRUE(QFileInfo(ini).isSymLink()) << "it stays where it is";
+    enlazado.ExigirIntacto();
 }
 
 TEST_F(ImportacionIni, ReescribeEnLaCodificacionDelArchivoConFinesCrLf)

@@ -57,6 +57,12 @@ bool PlataformaLinux::ExisteArchivo(const QString &ruta) const
     return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 && !S_ISDIR(datos.st_mode);
 }
 
+bool PlataformaLinux::EsEnlaceAjeno(const QString &ruta) const
+{
+    struct stat datos{};
+    return ::lstat(QFile::encodeName(ruta).constData(), &datos) == 0 && S_ISLNK(datos.st_mode) && datos.st_uid != ::geteuid();
+}
+
 QString PlataformaLinux::NombreEnCarpeta(const QString &carpeta, const QString &nombre) const
 {
     if (nombre.isEmpty() || ExisteArchivo(carpeta + nombre))

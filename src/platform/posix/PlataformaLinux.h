@@ -18,6 +18,7 @@ public:
     void AlPedirseFin(std::function<void()> accion) override;
 
     bool ExisteArchivo(const QString &ruta) const override;
+    bool EsEnlaceAjeno(const QString &ruta) const override;
     QString NombreEnCarpeta(const QString &carpeta, const QString &nombre) const override;
     bool CrearCarpetas(const QString &ruta) override;
     bool MoverArchivo(const QString &origen, const QString &destino) override;
