@@ -3,7 +3,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL arvelo bibliotecas sdk demo)
 set(CPACK_PACKAGE_NAME arvelo)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${ARVELO_VERSION_PAQUETES})
 set(CPACK_PACKAGE_VENDOR "Lumeria")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # Staged through DESTDIR, so that the installation file lands in /etc beside /usr.
@@ -25,8 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_ARVELO_PACKAGE_NAME arvelo)
 set(CPACK_DEBIAN_ARVELO_PACKAGE_DEPENDS
   "velkor-bibliotecas-referencia | velkor-bibliotecas, libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, qt6-translations-l10n, fonts-wine, libssl3, xdg-utils")
-set(CPACK_DEBIAN_ARVELO_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
-set(CPACK_DEBIAN_ARVELO_PACKAGE_SUGGESTS "arvelo-modulos-demo, tdsodbc")
+# The installation file names FreeTDS for SQL Server aliases; a site with another driver leaves it out.
+set(CPACK_DEBIAN_ARVELO_PACKAGE_RECOMMENDS "tdsodbc, shared-mime-info, desktop-file-utils")
+set(CPACK_DEBIAN_ARVELO_PACKAGE_SUGGESTS "arvelo-modulos-demo")
 set(CPACK_COMPONENT_ARVELO_DESCRIPTION "lanzador de los programas de la suite Velkor
 Arvelo abre la ventana «Ejecutar Programa»: prueba la conexión del alias,
 carga el módulo .qmod del programa, anota la sesión del usuario en OP_SESIO

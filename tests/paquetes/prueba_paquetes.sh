@@ -60,7 +60,34 @@ campo() { dpkg-deb -f "$1" "$2"; }
 for necesario in libqt6sql6-sqlite qt6-translations-l10n fonts-wine libqt6gui6 libssl3 xdg-utils; do
   [[ "$(campo "${deb[arvelo]}" Depends)" == *"$necesario"* ]] || falla "arvelo no depende de $necesario"
 done
+[[ ", $(campo "${deb[arvelo]}" Recommends), " == *", tdsodbc, "* ]] \
+  || falla "arvelo no recomienda el controlador de SQL Server que nombra su archivo de instalación"
 [ "$(campo "${deb[velkor-bibliotecas-referencia]}" Provides)" = velkor-bibliotecas ] || falla "Provides"
+
+# A later commit's packages are newer than an earlier one's, so that apt takes them as an upgrade,
+# and a build folder follows the commits without being configured by hand: the sources as they
+# stand, committed twice in a history of their own on one day (two builds in a day).
+version=$(campo "${deb[arvelo]}" Version)
+for nombre in "${!deb[@]}"; do
+  [ "$(campo "${deb[$nombre]}" Version)" = "$version" ] || falla "$nombre no lleva la versión $version"
+done
+historia=$temporal/historia
+mkdir -p "$historia/fuentes"
+(cd "$fuentes" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$historia/fuentes")
+confirmar() {
+  GIT_COMMITTER_DATE=2027-01-04T10:00:00Z GIT_AUTHOR_DATE=2027-01-04T10:00:00Z git -C "$historia/fuentes" \
+    -c user.name=prueba -c user.email=prueba@example.invalid commit -q --allow-empty -m "$1"
+}
+version_configurada() { sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$historia/construccion/CPackConfig.cmake"; }
+git -C "$historia/fuentes" init -q && git -C "$historia/fuentes" add -A && confirmar primero
+cmake -S "$historia/fuentes" -B "$historia/construccion" -G Ninja -DARVELO_PRUEBAS=OFF -DARVELO_BENCH=OFF \
+  >"$temporal/historia.log" 2>&1 || { cat "$temporal/historia.log" >&2; falla "no se configuran las fuentes con historia"; }
+primera=$(version_configurada)
+confirmar segundo
+cmake --build "$historia/construccion" --target help >>"$temporal/historia.log" 2>&1 || falla "no se construye"
+segunda=$(version_configurada)
+[[ "$primera" == 1.0.0.0+20270104.1 ]] || falla "versión del primer commit: $primera"
+dpkg --compare-versions "$segunda" gt "$primera" || falla "la versión del commit posterior ($segunda) no es mayor que $primera"
 # The presets set the build up for /usr, whose configuration folder is /etc.
 [ "$(dpkg-deb --ctrl-tarfile "${deb[arvelo]}" | tar -xO ./conffiles)" = /etc/arvelo/instalacion.ini ] \
   || falla "el archivo de instalación no es conffile"
