@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_VENDOR "Lumeria")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # Staged through DESTDIR, so that the installation file lands in /etc beside /usr.
 set(CPACK_SET_DESTDIR ON)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PermisosCarpetas.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PermisosCarpetas.cmake ${CMAKE_CURRENT_LIST_DIR}/QuitarPaquetesAnteriores.cmake)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(ARVELO_MANTENEDOR "Equipo de Arvelo <arvelo@lumeria.es>" CACHE STRING "Maintainer field of the Debian packages")

@@ -41,6 +41,8 @@ esperar() {
 paquetes=$temporal/paquetes
 # Built under a umask that lets no one else in: the folders must still reach the packages as 0755
 # (lintian below refuses any other mode).
+# An earlier build's package in the output folder goes: the folder names one build's.
+mkdir -p "$paquetes" && : >"$paquetes/arvelo_0.9+20261201.1_amd64.deb"
 (umask 077; cpack -G DEB --config "$construccion/CPackConfig.cmake" -B "$paquetes") >"$temporal/cpack.log" 2>&1 \
   || { cat "$temporal/cpack.log" >&2; falla "cpack no hizo los paquetes"; }
 declare -A deb
@@ -48,6 +50,7 @@ for nombre in arvelo velkor-bibliotecas-referencia arvelo-sdk arvelo-modulos-dem
   deb[$nombre]=$(ls "$paquetes"/"$nombre"_*.deb 2>/dev/null | head -n 1)
   [ -n "${deb[$nombre]}" ] || falla "falta el paquete $nombre"
 done
+[ "$(ls "$paquetes"/*.deb | wc -l)" = 4 ] || falla "paquetes de más: $(ls "$paquetes")"
 
 # The two tags that stay are explained in the README; any other warning or error fails.
 # lintian leaves its index databases in TMPDIR, hence the run's own folder.
