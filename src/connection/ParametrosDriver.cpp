@@ -154,12 +154,22 @@ void ConfigurarOdbcOracle(QSqlDatabase &conexion, const RDatosDriver &datos, con
     CredencialesOdbc(conexion, datos);
 }
 
+namespace {
+// The system reads a leading "//" as "/"; a file URI would take the name after it for a host.
+QString ConUnaBarraInicial(QString ruta)
+{
+    while (ruta.startsWith(QLatin1String("//")))
+        ruta.remove(0, 1);
+    return ruta;
+}
+} // namespace
+
 void ConfigurarSqlite(QSqlDatabase &conexion, const RDatosDriver &datos)
 {
     if (datos.BaseDatos.isEmpty())
         throw EBaseDatos(QStringLiteral("El alias no indica el archivo de la base de datos."));
     // A run moves the working folder to the module's: a relative file is the one beside the start folder.
-    const QString ruta = DesdeCarpetaInicio(datos.BaseDatos);
+    const QString ruta = ConUnaBarraInicial(DesdeCarpetaInicio(datos.BaseDatos));
     // No limit is the longest wait on a lock there is: a wait of 0 would give up at the first one.
     const int milisegundos =
         datos.SegundosConexion > 0 ? datos.SegundosConexion * 1000 : std::numeric_limits<int>::max();

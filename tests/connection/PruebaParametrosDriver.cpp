@@ -142,13 +142,9 @@ TEST(DriverQt, UnoPorIdentificadorYNingunoParaLosDemas)
     EXPECT_TRUE(DriverQt(QStringLiteral("DB2")).isEmpty());
 }
 
-// A run moves the working folder to the module's before the session step: a relative database
-// file still names the one seen from the folder the launcher started in.
-TEST(ConfigurarSqlite, UnaRutaRelativaSeTomaDesdeLaCarpetaDeInicio)
+namespace {
+void CrearBaseSqlite(const QString &archivo)
 {
-    QTemporaryDir datos;
-    QTemporaryDir otra;
-    const QString archivo = datos.filePath(QStringLiteral("velkor.db"));
     {
         QSqlDatabase crear = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crear"));
         crear.setDatabaseName(archivo);
@@ -156,6 +152,29 @@ TEST(ConfigurarSqlite, UnaRutaRelativaSeTomaDesdeLaCarpetaDeInicio)
         QSqlQuery(crear).exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("crear"));
+}
+
+bool AbreSqlite(const RDatosDriver &datos)
+{
+    bool abierta = false;
+    {
+        QSqlDatabase conexion = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("configurada"));
+        ConfigurarSqlite(conexion, datos);
+        abierta = conexion.open();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("configurada"));
+    return abierta;
+}
+} // namespace
+
+// A run moves the working folder to the module's before the session step: a relative database
+// file still names the one seen from the folder the launcher started in.
+TEST(ConfigurarSqlite, UnaRutaRelativaSeTomaDesdeLaCarpetaDeInicio)
+{
+    QTemporaryDir datos;
+    QTemporaryDir otra;
+    const QString archivo = datos.filePath(QStringLiteral("velkor.db"));
+    CrearBaseSqlite(archivo);
     RDatosDriver relativo;
     relativo.BaseDatos = QDir(Plataforma::Actual().CarpetaInicio()).relativeFilePath(archivo);
     relativo.SegundosConexion = 5;
@@ -166,13 +185,21 @@ TEST(ConfigurarSqlite, UnaRutaRelativaSeTomaDesdeLaCarpetaDeInicio)
     ASSERT_TRUE(QDir().mkpath(profunda));
     const QString antes = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(profunda));
-    bool abierta = false;
-    {
-        QSqlDatabase conexion = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("relativa"));
-        ConfigurarSqlite(conexion, relativo);
-        abierta = conexion.open();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("relativa"));
+    const bool abierta = AbreSqlite(relativo);
     QDir::setCurrent(antes);
     EXPECT_TRUE(abierta) << "the file was looked for below the working folder";
+}
+
+// Any path the system opens is the database's: "//" at the start is "/" to it.
+TEST(ConfigurarSqlite, VariasBarrasAlPrincipioNombranElMismoArchivo)
+{
+    QTemporaryDir datos;
+    const QString archivo = datos.filePath(QStringLiteral("velkor.db"));
+    CrearBaseSqlite(archivo);
+    for (const QString &barras : {QString(), QStringLiteral("/"), QStringLiteral("//")}) {
+        RDatosDriver datosDriver;
+        datosDriver.BaseDatos = barras + archivo;
+        datosDriver.SegundosConexion = 5;
+        EXPECT_TRUE(AbreSqlite(datosDriver)) << datosDriver.BaseDatos.toStdString();
+    }
 }
