@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/proverr.h>
 
 #include "comun/EArvelo.h"
 #include "launcher/TFrmArvelo.h"
@@ -30,7 +31,6 @@ struct RFuncionesCifrado
 {
     decltype(&::ERR_get_error) ERR_get_error = nullptr;
     decltype(&::ERR_clear_error) ERR_clear_error = nullptr;
-    decltype(&::ERR_reason_error_string) ERR_reason_error_string = nullptr;
     decltype(&::EVP_Digest) EVP_Digest = nullptr;
     decltype(&::EVP_sha256) EVP_sha256 = nullptr;
     decltype(&::EVP_CIPHER_CTX_new) EVP_CIPHER_CTX_new = nullptr;
@@ -55,7 +55,6 @@ RFuncionesCifrado CargarFuncionesCifrado()
     RFuncionesCifrado f;
     tomar(f.ERR_get_error, "ERR_get_error");
     tomar(f.ERR_clear_error, "ERR_clear_error");
-    tomar(f.ERR_reason_error_string, "ERR_reason_error_string");
     tomar(f.EVP_Digest, "EVP_Digest");
     tomar(f.EVP_sha256, "EVP_sha256");
     tomar(f.EVP_CIPHER_CTX_new, "EVP_CIPHER_CTX_new");
@@ -95,12 +94,27 @@ QString TextoUtf16LE(const QByteArray &bytes)
     return texto;
 }
 
+// The library's own reasons are English: the user is told in Spanish. A stored text that another
+// pass phrase enciphered, or that was damaged, fails with one of these.
+bool EsDatoNoValido(unsigned long codigo)
+{
+    const int razon = ERR_GET_REASON(codigo);
+    switch (ERR_GET_LIB(codigo)) {
+    case ERR_LIB_PROV:
+        return razon == PROV_R_BAD_DECRYPT || razon == PROV_R_WRONG_FINAL_BLOCK_LENGTH;
+    case ERR_LIB_EVP:
+        return razon == EVP_R_BAD_DECRYPT || razon == EVP_R_WRONG_FINAL_BLOCK_LENGTH;
+    default:
+        return false;
+    }
+}
+
 [[noreturn]] void FallarOpenSsl()
 {
     const unsigned long codigo = Cripto().ERR_get_error();
     Cripto().ERR_clear_error();
-    const char *razon = codigo ? Cripto().ERR_reason_error_string(codigo) : nullptr;
-    const QString descripcion = razon ? QString::fromUtf8(razon) : QStringLiteral("Error de la biblioteca de cifrado");
+    const QString descripcion = EsDatoNoValido(codigo) ? QStringLiteral("Datos no válidos.")
+                                                       : QStringLiteral("Error de la biblioteca de cifrado");
     throw ESistema(QStringLiteral("System Error.  Code: %1.\r\n%2%3")
                        .arg(codigo ? codigo : kCodigoSinDetalle)
                        .arg(descripcion, QString()));

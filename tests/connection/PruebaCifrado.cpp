@@ -80,7 +80,8 @@ TEST(Cifrado, TextoQueNoSeDescifraFallaConErrorDeSistema)
         {cifrado.left(cifrado.size() - 4), kFrase}, // not a whole number of blocks
         {QStringLiteral("AAAA"), kFrase},
     };
-    const QRegularExpression forma(QStringLiteral("^System Error\\.  Code: [1-9][0-9]*\\.\\r\\n.+$"));
+    // In Spanish, as everything the user reads.
+    const QRegularExpression forma(QStringLiteral("^System Error\\.  Code: [1-9][0-9]*\\.\\r\\nDatos no válidos\\.$"));
     for (const auto &[texto, frase] : casos) {
         const QString mensaje = FalloAlDescifrar(texto, frase);
         EXPECT_TRUE(forma.match(mensaje).hasMatch()) << texto.toStdString() << " -> " << mensaje.toStdString();
