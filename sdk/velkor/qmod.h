@@ -76,8 +76,9 @@ static inline uint32_t VlmStringLength(const char16_t *texto)
  * Returns the X11 id of the module's main window, or 0. With 0, and "Mostrar en esta ventana al
  * ejecutar" ticked, the launcher looks for a top-level window whose WM_CLASS class begins with
  * "TFrm" followed by the program code from its second character (module XNmPrueba.qmod:
- * "TFrmNmPrueba"), letter case aside; a window with an owner (WM_TRANSIENT_FOR) or of a utility,
- * toolbar, menu, dock or splash type is passed over, and of several the last found is hosted.
+ * "TFrmNmPrueba"), letter case aside, the class read as UTF-8 (Latin-1 when it is not valid
+ * UTF-8); a window with an owner (WM_TRANSIENT_FOR) or of a utility, toolbar, menu, dock or
+ * splash type is passed over, and of several the last found is hosted.
  * The window may belong to another X connection of the process, or be a Qt widget of the module. */
 typedef uint32_t (*VlmLoadDllProc)(uint32_t ventanaAplicacion, const char16_t *protocolo, const char16_t *alias,
                                    const char16_t *servidor, const char16_t *usuario, const char16_t *password,

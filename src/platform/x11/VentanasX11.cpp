@@ -218,6 +218,13 @@ bool EsTipoHerramienta(xcb_connection_t *conexion, const std::vector<uint32_t> &
     });
 }
 
+// A window class is Latin-1 by the rules of X, but the toolkits and C sources write UTF-8: one
+// that is valid UTF-8 reads as such, any other as Latin-1 (an ASCII class reads alike either way).
+QString TextoClase(QByteArrayView bytes)
+{
+    return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
 xcb_get_property_cookie_t PedirTipos(xcb_connection_t *conexion, xcb_window_t ventana)
 {
     return PedirPropiedad(conexion, ventana, Atomo(conexion, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
@@ -393,8 +400,8 @@ std::vector<Plataforma::RDatosVentana> PlataformaLinux::DatosVentanas(const std:
         const auto texto = Valores<char>(clase.get());
         const auto finInstancia = std::find(texto.begin(), texto.end(), '\0');
         if (finInstancia != texto.end())
-            datos.Clase = QString::fromLatin1(&*finInstancia + 1,
-                                              std::find(finInstancia + 1, texto.end(), '\0') - finInstancia - 1);
+            datos.Clase = TextoClase(QByteArrayView(&*finInstancia + 1, std::find(finInstancia + 1, texto.end(), '\0')
+                                                                           - finInstancia - 1));
         const auto duenios = Valores<uint32_t>(duenio.get());
         datos.Duenio = duenios.empty() ? 0 : duenios.front();
         datos.Herramienta = EsTipoHerramienta(conexion, TiposVentana(conexion, pedido.Tipos));
@@ -579,7 +586,7 @@ uint32_t PlataformaLinux::CrearVentanaPrueba(const QString &clase, const QRect &
                       static_cast<int16_t>(geometria.y()), static_cast<uint16_t>(geometria.width()),
                       static_cast<uint16_t>(geometria.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       pantalla->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, atributos);
-    const QByteArray claseWm = QByteArray("prueba\0", 7) + clase.toLatin1() + '\0';
+    const QByteArray claseWm = QByteArray("prueba\0", 7) + clase.toUtf8() + '\0';
     PonerPropiedad(conexion, ventana, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, static_cast<uint32_t>(claseWm.size()),
                    claseWm.constData());
     if (duenio)

@@ -58,7 +58,7 @@ public:
 
     uint32_t Crear(const char *clase, uint32_t duenio = 0, const char *tipo = "", QSize tamano = {300, 200})
     {
-        fVentanas.push_back(Plataforma::Actual().CrearVentanaPrueba(QString::fromLatin1(clase), QRect(QPoint(500, 300), tamano),
+        fVentanas.push_back(Plataforma::Actual().CrearVentanaPrueba(QString::fromUtf8(clase), QRect(QPoint(500, 300), tamano),
                                                                     duenio, QString::fromLatin1(tipo)));
         return fVentanas.back();
     }
@@ -130,6 +130,18 @@ TEST_F(Hospedaje, LaBusquedaTomaLaUltimaVentanaAceptable)
         for (size_t i = 0; i < ids.size(); ++i)
             EXPECT_EQ(PosicionEnArea(ids[i]).has_value(), static_cast<int>(i) == caso.Tomada) << i;
     }
+}
+
+// A program code beyond ASCII: the module's window class, written in UTF-8 as the toolkits and C
+// sources write it, names the program as the launcher reads it.
+TEST_F(Hospedaje, LaBusquedaLeeLaClaseEnUtf8)
+{
+    V().cbxQMOD->setEditText(QStringLiteral("/opt/velkor/GGen/bin1/ZÑandú€.qmod"));
+    TVentanasPrueba ventanas;
+    const uint32_t modulo = ventanas.Crear("TFrmÑandú€");
+    V().MostrarFormulario(0);
+    EXPECT_EQ(V().ClaseFormBuscada, QStringLiteral("TFrmÑandú€"));
+    EXPECT_EQ(V().HdlFrmModulo, modulo);
 }
 
 TEST_F(Hospedaje, UnaVentanaDadaSeTomaSinBuscar)
