@@ -299,6 +299,63 @@ bool EsTextoIlegible(pugi::xml_parse_status estado)
     return estado != pugi::status_ok && estado != pugi::status_out_of_memory;
 }
 
+// The encoding that a declaration at the very start of the text names; none when the text starts
+// otherwise, as with a byte-order mark or in UTF-16 or UTF-32, which the library tells itself.
+QByteArray CodificacionDeclarada(const QByteArray &texto)
+{
+    const qsizetype fin = texto.startsWith("<?xml") ? texto.indexOf("?>") : -1;
+    if (fin < 0)
+        return {};
+    pugi::xml_document prologo;
+    prologo.load_buffer(texto.constData(), static_cast<size_t>(fin + 2), pugi::parse_declaration, pugi::encoding_utf8);
+    const pugi::xml_node declaracion = prologo.first_child();
+    return declaracion.type() == pugi::node_declaration ? QByteArray(declaracion.attribute("encoding").value())
+                                                        : QByteArray();
+}
+
+// Whether the library reads the text in the encoding named, or named by no declaration: it knows
+// these names alone, and reads a text that names any other as UTF-8.
+bool EsCodificacionPropia(const QByteArray &nombre)
+{
+    for (const char *propia : {"UTF-8", "UTF8", "ISO-8859-1", "latin1"})
+        if (nombre.compare(propia, Qt::CaseInsensitive) == 0)
+            return true;
+    return nombre.isEmpty();
+}
+
+// The text in UTF-8; none when Qt knows no such encoding or the text is not of it.
+std::optional<QByteArray> EnUtf8(const QByteArray &texto, const QByteArray &codificacion)
+{
+    QStringDecoder decodificador(codificacion.constData());
+    if (!decodificador.isValid())
+        return std::nullopt;
+    const QString decodificado = decodificador.decode(texto);
+    if (decodificador.hasError())
+        return std::nullopt;
+    return decodificado.toUtf8();
+}
+
+struct RCodificacion
+{
+    pugi::xml_encoding Lectura;
+    bool Utf8Valido;
+};
+
+// How the library is to read the text, which is first converted to UTF-8 when its declaration names
+// an encoding the library does not read; none when it cannot be. The library reads text as UTF-8
+// without checking it, and its parse changes the text: the check is made before.
+std::optional<RCodificacion> PrepararCodificacion(QByteArray &texto)
+{
+    const QByteArray declarada = CodificacionDeclarada(texto);
+    if (EsCodificacionPropia(declarada))
+        return RCodificacion{pugi::encoding_auto, QByteArrayView(texto).isValidUtf8()};
+    std::optional<QByteArray> utf8 = EnUtf8(texto, declarada);
+    if (!utf8)
+        return std::nullopt;
+    texto = *std::move(utf8);
+    return RCodificacion{pugi::encoding_utf8, true};
+}
+
 struct TEscritorBytes : pugi::xml_writer
 {
     QByteArray Bytes;
@@ -346,9 +403,16 @@ bool TKXmlIniFile::Cargar(std::optional<QByteArray> bytes)
         return false;
     // Parsed where it was read: the document's names and texts point into it, so it is kept.
     fTextoLeido = *std::move(bytes);
-    const pugi::xml_parse_result leido =
-        FXMLDoc.load_buffer_inplace(fTextoLeido.data(), static_cast<size_t>(fTextoLeido.size()), kOpcionesLectura);
-    fArchivoIlegible = EsTextoIlegible(leido.status) || (leido && !TieneUnaRaiz(FXMLDoc));
+    const std::optional<RCodificacion> codificacion = PrepararCodificacion(fTextoLeido);
+    if (!codificacion) {
+        fArchivoIlegible = true;
+        return false;
+    }
+    const pugi::xml_parse_result leido = FXMLDoc.load_buffer_inplace(
+        fTextoLeido.data(), static_cast<size_t>(fTextoLeido.size()), kOpcionesLectura, codificacion->Lectura);
+    // Text that is not of its encoding is no XML, though the library takes it.
+    const bool malCodificado = leido.encoding == pugi::encoding_utf8 && !codificacion->Utf8Valido;
+    fArchivoIlegible = EsTextoIlegible(leido.status) || (leido && (malCodificado || !TieneUnaRaiz(FXMLDoc)));
     if (!leido || fArchivoIlegible)
         return false;
     // Elements inside keys are no settings: the settings stay, and the file as it was is copied

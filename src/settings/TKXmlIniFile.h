@@ -66,13 +66,14 @@ private:
     void CopiarIlegible();
 
     QString FXMLFileName;
-    // The file's text as read; the loaded document lives in it.
+    // The file's text as read, turned into UTF-8 when it was in an encoding the library does not
+    // read; the loaded document lives in it.
     QByteArray fTextoLeido;
     pugi::xml_document FXMLDoc;
     bool FUpdateFileOnWrite = false;
-    // The file on disk held text that is not XML or more than one root element, and nothing of it
-    // was loaded; or XML nested deeper than root, section and key, of which the settings were: the
-    // first save copies it aside, if the file still holds it.
+    // The file on disk held text that is not XML, text not of its encoding included, or more than
+    // one root element, and nothing of it was loaded; or XML nested deeper than root, section and
+    // key, of which the settings were: the first save copies it aside, if the file still holds it.
     bool fArchivoIlegible = false;
     QByteArray fTextoIlegible;
     std::function<void()> fTrasGuardarse;

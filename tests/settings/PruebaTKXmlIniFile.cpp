@@ -485,7 +485,64 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RCasoMalFormado{"OtraRaiz", "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo><Otro/>"},
         RCasoMalFormado{"RaizRepetida", "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo><Arvelo/>"},
-        RCasoMalFormado{"CDataFuera", "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo><![CDATA[x]]>"}),
+        RCasoMalFormado{"CDataFuera", "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo><![CDATA[x]]>"},
+        RCasoMalFormado{"AnsiSinDeclaracion", "<Arvelo><INIC><QMOD Name=\"QMOD\">Programaci\xf3n</QMOD></INIC></Arvelo>"},
+        RCasoMalFormado{"CodificacionDesconocida", "<?xml version=\"1.0\" encoding=\"x-desconocida\"?>\n"
+                                                   "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo>"}),
+    [](const auto &caso) { return std::string(caso.param.Nombre); });
+
+// The settings file as written by hand or by other tools, in an encoding its declaration names or
+// its first bytes show: read in that encoding, saved in UTF-8.
+struct RCasoCodificado
+{
+    const char *Nombre;
+    QByteArray Bytes;
+    QString Valor;
+};
+
+void PrintTo(const RCasoCodificado &caso, std::ostream *salida) { *salida << caso.Nombre; }
+
+QString Ajustes(const QString &valor)
+{
+    return QStringLiteral("<Arvelo><INIC><QMOD Name=\"QMOD\">%1</QMOD></INIC></Arvelo>").arg(valor);
+}
+
+QByteArray AjustesAnsi(const char *declaracion, const char *valor)
+{
+    return QByteArray(declaracion) + "<Arvelo><INIC><QMOD Name=\"QMOD\">" + valor + "</QMOD></INIC></Arvelo>";
+}
+
+class ArchivoCodificado : public ArchivoIniXml, public ::testing::WithParamInterface<RCasoCodificado>
+{
+};
+
+TEST_P(ArchivoCodificado, SeLeeEnSuCodificacionYSeGuardaEnUtf8)
+{
+    EscribirArchivo(ruta, GetParam().Bytes);
+    {
+        TKXmlIniFile ajustes(ruta);
+        EXPECT_EQ(ajustes.ReadString(QStringLiteral("INIC"), QStringLiteral("QMOD"), QString()), GetParam().Valor);
+        ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QStringLiteral("TCP"));
+        ajustes.UpdateFile();
+    }
+    EXPECT_EQ(Archivos(carpeta), QStringList{QStringLiteral("Arvelo.xml")}) << "nothing is set aside";
+    EXPECT_EQ(LeerArchivo(ruta), "<Arvelo>\n  <INIC>\n    <QMOD Name=\"QMOD\">" + GetParam().Valor.toUtf8() +
+                                     "</QMOD>\n    <PROT Name=\"PROT\">TCP</PROT>\n  </INIC>\n</Arvelo>\n");
+    EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("QMOD"), QString()), GetParam().Valor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArchivoCodificado,
+    ::testing::Values(
+        RCasoCodificado{"Windows1252", AjustesAnsi("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", "Programaci\xf3n \x80"),
+                        QStringLiteral(u"Programación €")},
+        RCasoCodificado{"Latin1", AjustesAnsi("<?xml version='1.0' encoding='ISO-8859-1'?>", "Programaci\xf3n"),
+                        QStringLiteral(u"Programación")},
+        RCasoCodificado{"Utf16ConBom", CodificarTexto(Ajustes(QStringLiteral(u"Programación €")), TCodificacion::Utf16LE),
+                        QStringLiteral(u"Programación €")},
+        RCasoCodificado{"Utf8ConBom", CodificarTexto(Ajustes(QStringLiteral(u"Programación €")), TCodificacion::Utf8ConBom),
+                        QStringLiteral(u"Programación €")},
+        RCasoCodificado{"Utf8", Ajustes(QStringLiteral(u"Programación €")).toUtf8(), QStringLiteral(u"Programación €")}),
     [](const auto &caso) { return std::string(caso.param.Nombre); });
 
 TEST_F(ArchivoIniXml, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
