@@ -81,6 +81,8 @@ public:
     virtual std::optional<std::array<uint16_t, 4>> NotaVersion(const QString &ruta) const = 0;
 
     // Libraries: a bare name is looked up on the system's library path, a path is taken as it is.
+    // A path loads only a regular file, and only one that is whole: a file cut short would be
+    // mapped past its end, and the first touch there would kill the process.
     virtual void *CargarBiblioteca(const QString &nombreORuta) = 0;
     virtual void *BuscarSimbolo(void *biblioteca, const char *nombre) = 0;
     virtual void LiberarBiblioteca(void *biblioteca) = 0;

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,6 +32,7 @@
 #include <unistd.h>
 
 #include "comun/EArvelo.h"
+#include "platform/posix/ElfEntero.h"
 
 Plataforma &Plataforma::Actual()
 {
@@ -303,12 +305,7 @@ std::optional<QByteArray> LeerHasta(int descriptor, qint64 limite)
 
 std::optional<QByteArray> PlataformaLinux::LeerArchivoRegular(const QString &ruta, qint64 limite) const
 {
-    // Looked at before the open, so no device is ever opened; checked again on the descriptor,
-    // since another user may swap the file in between. O_NONBLOCK keeps a FIFO from blocking the
-    // open, O_NOCTTY keeps a terminal from becoming the launcher's.
-    if (!EsArchivoRegular(ruta, limite))
-        return std::nullopt;
-    const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = AbrirRegular(ruta, limite);
     if (descriptor < 0)
         return std::nullopt;
     std::optional<QByteArray> bytes = LeerHasta(descriptor, limite);
@@ -322,9 +319,32 @@ bool PlataformaLinux::EsArchivoRegular(const QString &ruta, qint64 limite) const
     return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 && EsRegularHasta(datos, limite);
 }
 
+int PlataformaLinux::AbrirRegular(const QString &ruta, qint64 limite) const
+{
+    // Looked at before the open, so no device is ever opened; the caller checks again on the
+    // descriptor, since another user may swap the file in between. O_NONBLOCK keeps a FIFO from
+    // blocking the open, O_NOCTTY keeps a terminal from becoming the launcher's.
+    if (!EsArchivoRegular(ruta, limite))
+        return -1;
+    return ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
 void *PlataformaLinux::CargarBiblioteca(const QString &nombreORuta)
 {
+    // A bare name is the system's or the suite's own, found on the library path.
+    if (nombreORuta.contains(QLatin1Char('/')) && !EsBibliotecaEntera(nombreORuta))
+        return nullptr;
     return ::dlopen(QFile::encodeName(nombreORuta).constData(), RTLD_NOW | RTLD_LOCAL);
+}
+
+bool PlataformaLinux::EsBibliotecaEntera(const QString &ruta) const
+{
+    const int descriptor = AbrirRegular(ruta, std::numeric_limits<qint64>::max());
+    if (descriptor < 0)
+        return false;
+    const bool entera = ElfEntero(descriptor);
+    ::close(descriptor);
+    return entera;
 }
 
 void *PlataformaLinux::BuscarSimbolo(void *biblioteca, const char *nombre)

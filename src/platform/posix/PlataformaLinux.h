@@ -71,6 +71,12 @@ public:
     bool EsperarGestorVentanas(int milisegundos) override;
 
 private:
+    // A descriptor of the regular file of at most `limite` bytes, opened without blocking; -1 for
+    // anything else, which is never opened.
+    int AbrirRegular(const QString &ruta, qint64 limite) const;
+    // Whether the path names a regular file that holds all that loading it maps.
+    bool EsBibliotecaEntera(const QString &ruta) const;
+
     // The settings files whose abandoned temporary files this process has swept.
     std::set<QString> fArchivosBarridos;
 };

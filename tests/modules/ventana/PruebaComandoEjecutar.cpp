@@ -238,6 +238,32 @@ INSTANTIATE_TEST_SUITE_P(
     // named by program and alias
     [](const auto &info) { return NombreDeCaso(info.param.parametros[0].trimmed() + " " + info.param.parametros[2]); });
 
+// A module file copied only in part (a copy still under way, a full disk) is no library: loading
+// it would touch bytes that the file does not hold, and the launcher would die of it.
+class ModuloCortado : public Ejecutar, public ::testing::WithParamInterface<qint64>
+{
+};
+
+TEST_P(ModuloCortado, NoSeCargaYLaVentanaQuedaLista)
+{
+    const QByteArray entero = LeerArchivo(CarpetaBinarios() + QStringLiteral("/XGNDEMOQT.qmod"));
+    ASSERT_GT(entero.size(), 12000);
+    const qint64 largo = GetParam() > 0 ? GetParam() : entero.size() + GetParam(); // negative: cut from the end
+    EscribirArchivo(fCarpeta.filePath(QStringLiteral("XGNCORTADO.qmod")), entero.left(largo));
+    RVentanaAbierta abierta = AbrirVentana({"XGNCORTADO", " ", "Demo"});
+    TFrmArvelo &v = *abierta.Ventana;
+    EXPECT_EQ(Pulsar(v), QStringList{QStringLiteral("No se ha cargado el módulo 'XGNCORTADO.qmod' en el directorio '%1/'")
+                                         .arg(QDir::currentPath())});
+    EXPECT_EQ(v.HdlModulo, nullptr);
+    EXPECT_TRUE(v.BtnEjecutar->isEnabled());
+    EXPECT_TRUE(v.PnlOpts->isVisible());
+    v.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cortes, ModuloCortado, ::testing::Values(1000, 4096, 12000, -1), [](const auto &info) {
+    return info.param > 0 ? "de_" + std::to_string(info.param) : std::string("sin_el_ultimo_byte");
+});
+
 TEST_F(Ejecutar, UnAliasVacioSeCitaComoDosComillas)
 {
     RVentanaAbierta abierta = AbrirVentana({"XGNPRUEBA", " ", "Demo"});
