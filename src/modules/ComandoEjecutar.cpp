@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QWindow>
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -231,7 +232,9 @@ QString TFrmArvelo::UbicarModulo(QString &programa)
 {
     Plataforma &plataforma = Plataforma::Actual();
     QString carpeta = ConBarraFinal(plataforma.CarpetaActual());
-    if (plataforma.ExisteArchivo(carpeta + plataforma.NombreEnCarpeta(carpeta, ParteArchivo(programa))))
+    // Only a regular file is a module file: a FIFO or a device in its place is passed over.
+    const QString enCarpeta = carpeta + plataforma.NombreEnCarpeta(carpeta, ParteArchivo(programa));
+    if (plataforma.EsArchivoRegular(enCarpeta, std::numeric_limits<qint64>::max()))
         return carpeta;
     // A relative folder names the one beside the start folder, not one below the module's folder
     // that an earlier run went to.

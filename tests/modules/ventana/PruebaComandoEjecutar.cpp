@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -18,6 +19,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 #include "comun/BasesPrueba.h"
 #include "comun/Entorno.h"
@@ -263,6 +269,98 @@ TEST_P(ModuloCortado, NoSeCargaYLaVentanaQuedaLista)
 INSTANTIATE_TEST_SUITE_P(Cortes, ModuloCortado, ::testing::Values(1000, 4096, 12000, -1), [](const auto &info) {
     return info.param > 0 ? "de_" + std::to_string(info.param) : std::string("sin_el_ultimo_byte");
 });
+
+namespace {
+constexpr int kMilisegundosFifo = 5000;
+
+// Opens the FIFO for writing once the time is up, and again until the object goes, so that a
+// reader waiting on it goes on: a launcher that opened it fails the test instead of hanging it.
+class TSueltaFifo
+{
+public:
+    explicit TSueltaFifo(const QString &ruta) : fRuta(QFile::encodeName(ruta)), fHilo([this] { Soltar(); }) {}
+    ~TSueltaFifo()
+    {
+        fFin = true;
+        fHilo.join();
+    }
+    TSueltaFifo(const TSueltaFifo &) = delete;
+    TSueltaFifo &operator=(const TSueltaFifo &) = delete;
+
+private:
+    void Soltar()
+    {
+        QElapsedTimer desde;
+        desde.start();
+        for (; !fFin; std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+            if (desde.elapsed() < kMilisegundosFifo)
+                continue;
+            const int escritura = ::open(fRuta.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (escritura >= 0)
+                ::close(escritura);
+        }
+    }
+
+    const QByteArray fRuta;
+    std::atomic<bool> fFin{false};
+    std::thread fHilo;
+};
+
+struct CasoNoRegular
+{
+    const char *nombre;
+    const char *programa;
+    bool fifo; // else a symbolic link to a device
+    const char *mensaje; // none: the module of the suite folder runs
+};
+
+void PrintTo(const CasoNoRegular &caso, std::ostream *salida) { *salida << caso.nombre; }
+
+class ModuloNoRegular : public Ejecutar, public ::testing::WithParamInterface<CasoNoRegular>
+{
+};
+} // namespace
+
+// Something that is no regular file where the module is first looked for counts as no file there:
+// the module folder is taken, and what is in the way is never opened.
+TEST_P(ModuloNoRegular, CuentaComoNingunArchivo)
+{
+    const CasoNoRegular caso = GetParam();
+    const QString enElCamino = fCarpeta.filePath(QString::fromLatin1(caso.programa) + QStringLiteral(".qmod"));
+    if (caso.fifo)
+        CrearFifo(enElCamino);
+    else
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), enElCamino));
+    const TSueltaFifo suelta(enElCamino);
+    RVentanaAbierta abierta = AbrirVentana({caso.programa, " ", "Demo"});
+    TFrmArvelo &v = *abierta.Ventana;
+    QElapsedTimer desde;
+    desde.start();
+    const QStringList mensajes = Pulsar(v);
+    EXPECT_LT(desde.elapsed(), kMilisegundosFifo) << "the run waited on what is in the way";
+    const QString carpetaModulos = TSuitePrueba::Preparar().Raiz() + QStringLiteral("GGen/bin1/");
+    EXPECT_EQ(QDir::currentPath() + QLatin1Char('/'), carpetaModulos);
+    if (caso.mensaje) {
+        EXPECT_EQ(mensajes, QStringList{QString::fromUtf8(caso.mensaje).replace("<raiz>", TSuitePrueba::Preparar().Raiz())});
+        EXPECT_EQ(v.HdlModulo, nullptr);
+    } else {
+        EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" / ").toStdString();
+        ASSERT_FALSE(Llamadas().isEmpty());
+        EXPECT_EQ(Llamadas()[0][0], "VlmLoadDll");
+    }
+    v.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ModuloNoRegular,
+    ::testing::Values(
+        CasoNoRegular{"fifo_con_modulo", "XGNPRUEBA", true, nullptr},
+        CasoNoRegular{"fifo_sin_modulo", "XGNNOEXISTE", true,
+                      "No se ha cargado el módulo 'XGNNOEXISTE.qmod' en el directorio '<raiz>GGen/bin1/'"},
+        CasoNoRegular{"enlace_con_modulo", "XGNPRUEBA", false, nullptr},
+        CasoNoRegular{"enlace_sin_modulo", "XGNNOEXISTE", false,
+                      "No se ha cargado el módulo 'XGNNOEXISTE.qmod' en el directorio '<raiz>GGen/bin1/'"}),
+    [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST_F(Ejecutar, UnAliasVacioSeCitaComoDosComillas)
 {
