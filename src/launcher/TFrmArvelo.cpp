@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <utility>
@@ -50,17 +51,48 @@ void TFrmArvelo::showEvent(QShowEvent *evento)
 
 TFrmArvelo::TLlamadaModulo::TLlamadaModulo(TFrmArvelo &ventana) : fVentana(ventana) { ++fVentana.FLlamadasModulo; }
 
-TFrmArvelo::TLlamadaModulo::~TLlamadaModulo()
+TFrmArvelo::TLlamadaModulo::~TLlamadaModulo() { --fVentana.FLlamadasModulo; }
+
+namespace {
+// A close put off looks again after this long: a nested loop lasts as long as, say, a dialog of
+// the module's stays open.
+constexpr int kEsperaCierre = 100;
+
+int NivelBucles() { return QThread::currentThread()->loopLevel(); }
+} // namespace
+
+bool TFrmArvelo::CierreDebeEsperar(bool desdeCola) const
 {
-    if (--fVentana.FLlamadasModulo == 0 && std::exchange(fVentana.FCierrePendiente, false))
-        QTimer::singleShot(0, &fVentana, [ventana = &fVentana] { ventana->close(); });
+    if (FLlamadasModulo > 0)
+        return true;
+    // Any other close is handled inside some event: a press on a button of the module's, or one
+    // of the launcher's while a loop of the module's runs under it. Only the window's own queued
+    // call, run by the application's loop itself, has no code of the module's below. Outside any
+    // loop, as a direct call before or after it, nothing of the module's runs.
+    if (!HdlModulo || NivelBucles() == 0)
+        return false;
+    return !desdeCola || NivelBucles() > 1;
+}
+
+void TFrmArvelo::PosponerCierre(int milisegundos)
+{
+    if (std::exchange(FCierrePendiente, true))
+        return;
+    QTimer::singleShot(milisegundos, this, [this] {
+        FCierrePendiente = false;
+        fCierreDesdeCola = true;
+        close();
+        fCierreDesdeCola = false;
+    });
 }
 
 void TFrmArvelo::closeEvent(QCloseEvent *evento)
 {
-    if (FLlamadasModulo > 0) {
-        FCierrePendiente = true;
+    // Read once: a close asked for from a box this close shows is another one.
+    const bool desdeCola = std::exchange(fCierreDesdeCola, false);
+    if (CierreDebeEsperar(desdeCola)) {
         evento->ignore();
+        PosponerCierre(desdeCola ? kEsperaCierre : 0);
         return;
     }
     bool cerrar = true;

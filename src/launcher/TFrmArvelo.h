@@ -77,6 +77,7 @@ public:
         TFrmArvelo &fVentana;
     };
     int FLlamadasModulo = 0;
+    // A close put off is queued once, however many come meanwhile.
     bool FCierrePendiente = false;
 
     // ---- Window and hosting (launcher/) ----
@@ -188,6 +189,11 @@ protected:
 
 private:
     void ConectarEventos();
+    // Whether freeing the module now could return into its code: a close from the window's own
+    // queued call is told apart from any other.
+    bool CierreDebeEsperar(bool desdeCola) const;
+    void PosponerCierre(int milisegundos);
+    bool fCierreDesdeCola = false;
     bool fMostrada = false;
     bool fPosicionada = false;
     bool fPintada = false;

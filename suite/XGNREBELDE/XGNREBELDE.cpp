@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QRasterWindow>
 #include <QStringList>
 #include <QTimer>
@@ -35,6 +37,10 @@
 //   menu          returns the launcher's options menu, a window it had before the module
 //   ventana-q     returns a window of a class of its own that is no widget (a QWindow)
 //   bombear-tamano  lets pending events through in CambiarTamano, and records its end
+//   bucle-anidado  returns a button of its own whose press runs an event loop of its own for 1.5 s,
+//                 and records the loop's start and the press's end
+//   cerrar-ventana  returns a button of its own whose press closes the window it lies in, and
+//                 records the press's end
 // Anything else returns a small window of its own. Every call is recorded as XGNPRUEBA does.
 namespace {
 QString conducta;
@@ -120,8 +126,35 @@ uint32_t VentanaPropia()
     return static_cast<uint32_t>(propia->winId());
 }
 
+// The press runs in this library: a close that unloaded it from in there would return into nothing.
+void AlPulsar(QPushButton *boton)
+{
+    if (conducta == QLatin1String("bucle-anidado")) {
+        Registrar({QStringLiteral("InicioBucle")});
+        QEventLoop bucle;
+        QTimer::singleShot(1500, &bucle, &QEventLoop::quit);
+        bucle.exec();
+    } else {
+        boton->window()->close();
+    }
+    Registrar({QStringLiteral("FinPulsacion")});
+}
+
+uint32_t BotonPropio()
+{
+    auto *boton = new QPushButton(QStringLiteral("XGNREBELDE"));
+    boton->setObjectName(QStringLiteral("BotonRebelde"));
+    QObject::connect(boton, &QPushButton::clicked, boton, [boton] { AlPulsar(boton); });
+    propia = boton;
+    propia->resize(200, 100);
+    propia->show();
+    return static_cast<uint32_t>(propia->winId());
+}
+
 uint32_t VentanaDevuelta(uint32_t ventanaAplicacion)
 {
+    if (conducta == QLatin1String("bucle-anidado") || conducta == QLatin1String("cerrar-ventana"))
+        return BotonPropio();
     if (conducta == QLatin1String("aplicacion"))
         return ventanaAplicacion;
     if (conducta == QLatin1String("hijo-aplicacion")) {

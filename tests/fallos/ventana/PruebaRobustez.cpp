@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -16,6 +19,7 @@
 #include "launcher/Hospedaje.h"
 #include "launcher/TCajaDesplazable.h"
 #include "launcher/TFrmArvelo.h"
+#include "settings/TKXmlIniFile.h"
 
 // A module that misbehaves, and a close whose save keeps failing.
 namespace {
@@ -143,6 +147,73 @@ TEST_F(Robustez, UnCierreDuranteElCambioDeTamanoEsperaAQueTermine)
     const QStringList llamadas = Llamadas();
     EXPECT_EQ(llamadas.mid(llamadas.size() - 2), (QStringList{"FinCambiarTamano", "VlmUnLoadDll"}));
 }
+
+// A close while a press on the module's button runs: the Salir button or the window manager's
+// close during the loop the press runs, or the press closing the window itself. The close waits
+// for the press to end, since the unloading frees the library the press returns into.
+struct CasoCierreEnPulsacion
+{
+    const char *nombre;
+    const char *conducta;
+    void (*cerrar)(TFrmArvelo &ventana); // during the press's loop; none: the press closes
+};
+
+void PrintTo(const CasoCierreEnPulsacion &caso, std::ostream *salida) { *salida << caso.nombre; }
+
+class CierreEnPulsacion : public Robustez, public ::testing::WithParamInterface<CasoCierreEnPulsacion>
+{
+};
+
+// Runs the step from inside a loop of its own, as the application's loop runs the user's presses,
+// until the window is no longer shown.
+void EnElBuclePrincipal(const TFrmArvelo &ventana, const std::function<void()> &paso)
+{
+    QEventLoop principal;
+    QTimer::singleShot(0, &principal, paso);
+    QTimer vigilante;
+    QObject::connect(&vigilante, &QTimer::timeout, &principal, [&] {
+        if (!ventana.isVisible())
+            principal.quit();
+    });
+    vigilante.start(10);
+    QTimer::singleShot(20000, &principal, &QEventLoop::quit);
+    principal.exec();
+}
+
+TEST_P(CierreEnPulsacion, EsperaASuFinYDescargaUnaVez)
+{
+    const CasoCierreEnPulsacion &caso = GetParam();
+    RVentanaAbierta abierta = AbrirVentana({"XGNREBELDE", " ", "Demo", "srv-pulsado", " ", " ", " ", caso.conducta});
+    TFrmArvelo &v = *abierta.Ventana;
+    EXPECT_EQ(Pulsar(v), QStringList());
+    auto *boton = v.findChild<QPushButton *>(QStringLiteral("BotonRebelde"));
+    ASSERT_TRUE(boton) << "hosted";
+    EnElBuclePrincipal(v, [&] {
+        if (caso.cerrar)
+            QTimer::singleShot(100, &v, [&] { caso.cerrar(v); });
+        QTest::mouseClick(boton, Qt::LeftButton);
+    });
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(v.HdlModulo, nullptr);
+    const QStringList llamadas = Llamadas();
+    EXPECT_EQ(llamadas.filter(QStringLiteral("VlmUnLoadDll")).size(), 1);
+    EXPECT_EQ(llamadas.mid(llamadas.size() - 2), (QStringList{"FinPulsacion", "VlmUnLoadDll"}));
+    EXPECT_EQ(TKXmlIniFile(fConfiguracion).ReadString("INIC", "SERV", ""), "srv-pulsado");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CierreEnPulsacion,
+    ::testing::Values(
+        CasoCierreEnPulsacion{"Salir", "bucle-anidado",
+                              [](TFrmArvelo &ventana) { QTest::mouseClick(ventana.btnSalir, Qt::LeftButton); }},
+        // As the window manager's close reaches the window: on its native window.
+        CasoCierreEnPulsacion{"Gestor", "bucle-anidado",
+                              [](TFrmArvelo &ventana) {
+                                  QCloseEvent cierre;
+                                  QCoreApplication::sendEvent(ventana.windowHandle(), &cierre);
+                              }},
+        CasoCierreEnPulsacion{"PropiaDelModulo", "cerrar-ventana", nullptr}),
+    [](const auto &caso) { return std::string(caso.param.nombre); });
 
 // ---- A module that throws what is no standard exception, or one of its own ----
 

@@ -26,7 +26,8 @@ public:
     {
         const QString modulos = TSuitePrueba::Preparar().Raiz() + QStringLiteral("GGen/bin1/");
         QDir().mkpath(modulos);
-        QFile::copy(CarpetaBinarios() + QStringLiteral("/XGNPRUEBA.qmod"), modulos + QStringLiteral("XGNPRUEBA.qmod"));
+        for (const QString &modulo : {QStringLiteral("XGNPRUEBA.qmod"), QStringLiteral("XGNREBELDE.qmod")})
+            QFile::copy(CarpetaBinarios() + QLatin1Char('/') + modulo, modulos + modulo);
     }
 };
 const auto *const kEntorno = ::testing::AddGlobalTestEnvironment(new TEntornoProceso);
@@ -270,6 +271,24 @@ TEST_P(SenalDeFin, TrasUnaEjecucionDescargaElModulo)
 
 INSTANTIATE_TEST_SUITE_P(Senales, SenalDeFin, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto &caso) { return std::string(caso.param == SIGTERM ? "TERM" : "HUP"); });
+
+// The signal comes while a press on the module's button runs a loop of its own: the close waits
+// for the press to end, since the unloading frees the library the press returns into.
+TEST_F(ProcesoLanzador, UnaSenalDuranteUnBucleDelModuloEsperaASuFin)
+{
+    QStringList parametros = kParametros;
+    parametros[0] = QStringLiteral("XGNREBELDE");
+    Lanzar(parametros << " " << "bucle-anidado");
+    EjecutarModulo();
+    Pulsar(VentanaPrincipal(), "space"); // the hosted button has the focus
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Llamadas().contains(QStringLiteral("InicioBucle")); }, kEspera));
+    Senal(SIGTERM);
+    EXPECT_TRUE(Termino());
+    const QStringList llamadas = Llamadas();
+    EXPECT_EQ(llamadas.filter(QStringLiteral("VlmUnLoadDll")).size(), 1);
+    EXPECT_EQ(llamadas.mid(llamadas.size() - 2), (QStringList{"FinPulsacion", "VlmUnLoadDll"}));
+    EsperarOpcionesGuardadas(Configuracion());
+}
 
 TEST_F(ProcesoLanzador, UnaSenalConUnMensajeEnPantallaEsperaASuRespuesta)
 {
