@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "comun/EArvelo.h"
+#include "platform/Plataforma.h"
 #include "settings/CarpetaConfig.h"
 
 namespace {
@@ -133,6 +134,33 @@ void ConfigurarPostgres(QSqlDatabase &conexion, const RDatosDriver &datos)
                  << QStringLiteral("options=") + ValorOpcionPostgres(limites);
     }
     conexion.setConnectOptions(opciones.join(QLatin1Char(';')));
+}
+
+namespace {
+// Whether libpq would look the host up by name: not a socket folder ("/..." or "@..."), nor a list.
+bool EsNombreDeServidor(const QString &host)
+{
+    return !host.isEmpty() && !host.startsWith(QLatin1Char('/')) && !host.startsWith(QLatin1Char('@')) &&
+           !host.contains(QLatin1Char(',')) && !Plataforma::Actual().EsDireccionNumerica(host);
+}
+} // namespace
+
+void ResolverServidorPostgres(QSqlDatabase &conexion, int segundos)
+{
+    const QString nombre = conexion.hostName();
+    if (segundos <= 0 || !EsNombreDeServidor(nombre))
+        return;
+    const std::optional<QStringList> direcciones = Plataforma::Actual().DireccionesDeNombre(nombre, segundos * 1000);
+    if (!direcciones)
+        throw EBaseDatos(QStringLiteral("No se pudo resolver el nombre del servidor \"%1\" en %2 segundos.")
+                             .arg(nombre)
+                             .arg(segundos));
+    if (direcciones->isEmpty())
+        return;
+    // One host entry for each address, each with the name, as libpq tries a name's addresses.
+    conexion.setHostName(QStringList(direcciones->size(), nombre).join(QLatin1Char(',')));
+    conexion.setConnectOptions(conexion.connectOptions() + QStringLiteral(";hostaddr=") +
+                               direcciones->join(QLatin1Char(',')));
 }
 
 void ConfigurarOdbcMssql(QSqlDatabase &conexion, const RDatosDriver &datos, const QString &driverOdbc)

@@ -55,6 +55,8 @@ void SDatabase::Open()
     const QString driverId = Parametro(QStringLiteral("DriverID")).toUpper();
     QSqlDatabase conexion = QSqlDatabase::addDatabase(ExigirDriverQt(driverId), fNombreConexion);
     Configurar(conexion, driverId);
+    if (driverId == QLatin1String("PG"))
+        ResolverServidorPostgres(conexion, SegundosConexion);
     // An ODBC login is cut at the connection's seconds, before the driver's own limit (see
     // ParametrosDriver); PostgreSQL's watch counts from the login, which libpq's limit ends.
     const int limite = conexion.driverName() == QLatin1String("QODBC") ? SegundosConexion : SegundosEspera();

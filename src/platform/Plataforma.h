@@ -105,7 +105,15 @@ public:
     // The TCP sockets, IPv4 and IPv6, that the process holds open now. Safe from any thread.
     virtual std::vector<RSocketTcp> SocketsTcp() const = 0;
 
-    // Network: one IPv4 address of a network interface.
+    // Network: the addresses of a host name for a TCP connection, as numbers in the order the
+    // system gives them to connect to; empty when the name has none. None when the look-up takes
+    // longer than the milliseconds given: the system's resolver waits for a name server that never
+    // answers as long as its own settings say, and is left to end by itself, unwaited for.
+    virtual std::optional<QStringList> DireccionesDeNombre(const QString &nombre, int milisegundos) const = 0;
+    // Whether the text is an IPv4 or IPv6 address in numbers, which needs no look-up.
+    virtual bool EsDireccionNumerica(const QString &texto) const = 0;
+
+    // One IPv4 address of a network interface.
     struct RDireccionInterfaz
     {
         QString Direccion;   // dotted decimal

@@ -1,12 +1,48 @@
 #include "comun/Entorno.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <gtest/gtest.h>
 
 QString DriverOdbcPrueba() { return QStringLiteral("PostgreSQL Unicode"); }
+
+int Ejecutar(const QString &programa, const QStringList &argumentos, QString *salida)
+{
+    QProcess proceso;
+    proceso.setProcessChannelMode(QProcess::MergedChannels);
+    proceso.start(programa, argumentos);
+    if (!proceso.waitForFinished(100000))
+        return -1;
+    if (salida)
+        *salida = QString::fromLocal8Bit(proceso.readAll());
+    return proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+}
+
+std::optional<std::string> ProbarEnEspacio(const QString &opcion, const QString &comandos, const QStringList &argumentos,
+                                           const char *variable, const QByteArray &valor)
+{
+    const ::testing::TestInfo &prueba = *::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filtro = QStringLiteral("--gtest_filter=%1.%2")
+                               .arg(QString::fromLatin1(prueba.test_suite_name()), QString::fromLatin1(prueba.name()));
+    qputenv(variable, valor);
+    QString salida;
+    const int codigo = Ejecutar(QStringLiteral("unshare"),
+                                QStringList{opcion, QStringLiteral("sh"), QStringLiteral("-c"),
+                                            comandos + QStringLiteral(" || exit 77; exec \"$0\" ") + filtro,
+                                            QCoreApplication::applicationFilePath()} +
+                                    argumentos,
+                                &salida);
+    qunsetenv(variable);
+    if (codigo == 77)
+        return salida.toStdString();
+    EXPECT_EQ(codigo, 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test"))) << salida.toStdString();
+    return std::nullopt;
+}
 
 // Debian registers psqlODBC with its communication log on, which leaves a file in /tmp for every
 // process that connects: the tests name the drivers in an ODBC configuration of their own. FreeTDS,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <optional>
 #include <string>
@@ -13,6 +14,17 @@ void PrepararEntornoPruebas();
 
 // psqlODBC, which Debian registers by itself, stands in for the SQL Server driver.
 QString DriverOdbcPrueba();
+
+// Runs a program to its end, for at most 100 s, and gives its exit code; -1 when it crashed or ran
+// out of time. Its output and its errors, together, go to salida.
+int Ejecutar(const QString &programa, const QStringList &argumentos, QString *salida = nullptr);
+
+// Runs the test under way again, alone, in a child inside `unshare` with the option given (a
+// namespace of its own), after the shell commands, which get the arguments as $1, $2...; the
+// variable, set to the value for the child only, tells the test it is the child. The child's
+// failures are the test's; when the commands fail (exit 77), their output, the reason to skip.
+std::optional<std::string> ProbarEnEspacio(const QString &opcion, const QString &comandos, const QStringList &argumentos,
+                                           const char *variable, const QByteArray &valor);
 
 // Writes a text file (UTF-8), creating its folders.
 void EscribirArchivo(const QString &ruta, const QByteArray &contenido);

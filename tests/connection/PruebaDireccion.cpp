@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "comun/BasesPrueba.h"
+#include "comun/Entorno.h"
 #include "comun/ImprimirQt.h"
 #include "connection/ConexionAlias.h"
 #include "connection/SDatabase.h"
@@ -56,17 +57,6 @@ QString PrimeraDireccionDeRed()
     return {};
 }
 
-int Ejecutar(const QString &programa, const QStringList &argumentos, QString *salida = nullptr)
-{
-    QProcess proceso;
-    proceso.setProcessChannelMode(QProcess::MergedChannels);
-    proceso.start(programa, argumentos);
-    if (!proceso.waitForFinished(100000))
-        return -1;
-    if (salida)
-        *salida = QString::fromLocal8Bit(proceso.readAll());
-    return proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
-}
 } // namespace
 
 TEST(OrdenarDirecciones, RedEnOrdenYBucleAlFinal)
@@ -115,18 +105,9 @@ TEST(DireccionEquipo, NombreSinResolverGuardaLaDeRed)
         if (Ejecutar(QStringLiteral("unshare"), {QStringLiteral("-u"), QStringLiteral("true")}) != 0)
             GTEST_SKIP() << "unshare -u no está disponible: hace falta ser root";
         const QString nombre = QStringLiteral("arvelo-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        qputenv(kVariableEsperada, esperada.toLatin1());
-        QString salida;
-        const int codigo = Ejecutar(
-            QStringLiteral("unshare"),
-            {QStringLiteral("-u"), QStringLiteral("sh"), QStringLiteral("-c"),
-             QStringLiteral("hostname \"$1\" && "
-                            "exec \"$0\" --gtest_filter=DireccionEquipo.NombreSinResolverGuardaLaDeRed"),
-             QCoreApplication::applicationFilePath(), nombre},
-            &salida);
-        qunsetenv(kVariableEsperada);
-        EXPECT_EQ(codigo, 0) << salida.toStdString();
-        EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test"))) << salida.toStdString();
+        const auto fallo = ProbarEnEspacio(QStringLiteral("-u"), QStringLiteral("hostname \"$1\""), {nombre},
+                                           kVariableEsperada, esperada.toLatin1());
+        EXPECT_FALSE(fallo.has_value()) << fallo.value_or(std::string());
         return;
     }
 
@@ -158,23 +139,14 @@ TEST(DireccionEquipo, UnaInterfazSinEnlaceNoCuenta)
     if (!qEnvironmentVariableIsSet(kHijo)) {
         if (Ejecutar(QStringLiteral("unshare"), {QStringLiteral("-n"), QStringLiteral("true")}) != 0)
             GTEST_SKIP() << "unshare -n no está disponible: hace falta ser root";
-        qputenv(kHijo, "1");
-        QString salida;
-        const int codigo = Ejecutar(
-            QStringLiteral("unshare"),
-            {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"),
-             QStringLiteral("ip link set lo up && ip link add vsinenlace type veth peer name votro && "
-                            "ip addr add 10.77.0.5/24 dev vsinenlace && ip link set vsinenlace up && "
-                            "ip link add vconenlace type veth peer name vpar && ip link set vpar up && "
-                            "ip addr add 192.168.50.9/24 dev vconenlace && ip link set vconenlace up || exit 77; "
-                            "exec \"$0\" --gtest_filter=DireccionEquipo.UnaInterfazSinEnlaceNoCuenta"),
-             QCoreApplication::applicationFilePath()},
-            &salida);
-        qunsetenv(kHijo);
-        if (codigo == 77)
-            GTEST_SKIP() << "no se pudieron crear las interfaces de prueba: " << salida.toStdString();
-        EXPECT_EQ(codigo, 0) << salida.toStdString();
-        EXPECT_TRUE(salida.contains(QLatin1String("[  PASSED  ] 1 test"))) << salida.toStdString();
+        if (const auto motivo = ProbarEnEspacio(
+                QStringLiteral("-n"),
+                QStringLiteral("ip link set lo up && ip link add vsinenlace type veth peer name votro && "
+                               "ip addr add 10.77.0.5/24 dev vsinenlace && ip link set vsinenlace up && "
+                               "ip link add vconenlace type veth peer name vpar && ip link set vpar up && "
+                               "ip addr add 192.168.50.9/24 dev vconenlace && ip link set vconenlace up"),
+                {}, kHijo, "1"))
+            GTEST_SKIP() << "no se pudieron crear las interfaces de prueba: " << *motivo;
         return;
     }
     EXPECT_EQ(DireccionesIPLocales(), (QStringList{"192.168.50.9", "127.0.0.1"}));

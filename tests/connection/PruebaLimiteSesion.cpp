@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include "comun/BasesPrueba.h"
+#include "comun/EArvelo.h"
 #include "comun/Entorno.h"
 #include "comun/ImprimirQt.h"
 #include "connection/ConexionAlias.h"
@@ -313,6 +315,81 @@ TEST(LimiteEsperaOdbc, UnServidorQueNoContestaAlIngresoNoDetieneLaPrueba)
                                QStringLiteral("clave"), true, QStringLiteral("Arvelo")));
     EXPECT_LT(reloj.elapsed(), kEsperaMaxima);
     EXPECT_FALSE(database.Connected());
+}
+
+// The name server of the child below: a UDP socket on port 53 that nobody reads.
+constexpr char kServidorNombresMudo[] = "127.77.0.53";
+constexpr char kHijoNombresMudo[] = "ARVELO_PRUEBA_NOMBRES_MUDO";
+
+// Runs itself again in a new mount namespace (needs root, as CI runs) whose resolver asks a name
+// server that never answers, and whose hosts file knows one name for the test server. A name the
+// file knows connects as before; one that goes to the name server fails within the connection's
+// seconds, where the resolver alone waits 10 s.
+TEST(LimiteEsperaPostgres, UnServidorDeNombresQueNoContestaNoDetieneLaPrueba)
+{
+    if (!HayServidorPostgres())
+        GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
+    in_addr ipv4{};
+    if (::inet_pton(AF_INET, ServidorPostgres().Host.toLatin1().constData(), &ipv4) != 1)
+        GTEST_SKIP() << "el archivo de equipos nombra un servidor con dirección IPv4";
+    if (!qEnvironmentVariableIsSet(kHijoNombresMudo)) {
+        if (Ejecutar(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+            GTEST_SKIP() << "unshare -m no está disponible: hace falta ser root";
+        const int mudo = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const auto cerrar = qScopeGuard([&] { ::close(mudo); });
+        sockaddr_in direccion{};
+        direccion.sin_family = AF_INET;
+        direccion.sin_port = htons(53);
+        ::inet_pton(AF_INET, kServidorNombresMudo, &direccion.sin_addr);
+        if (::bind(mudo, reinterpret_cast<const sockaddr *>(&direccion), sizeof direccion) != 0)
+            GTEST_SKIP() << "el puerto 53 de " << kServidorNombresMudo << " no está libre";
+        QTemporaryDir carpeta;
+        const QString resolv = carpeta.filePath(QStringLiteral("resolv.conf"));
+        const QString hosts = carpeta.filePath(QStringLiteral("hosts"));
+        EscribirArchivo(resolv, QByteArray("nameserver ") + kServidorNombresMudo + '\n');
+        EscribirArchivo(hosts, ServidorPostgres().Host.toLatin1() + " arvelo-conocido\n");
+        if (const auto motivo = ProbarEnEspacio(
+                QStringLiteral("-m"),
+                QStringLiteral("mount --bind \"$1\" /etc/resolv.conf && mount --bind \"$2\" /etc/hosts"),
+                {resolv, hosts}, kHijoNombresMudo, "1"))
+            GTEST_SKIP() << "no se pudo montar la configuración del resolvedor: " << *motivo;
+        return;
+    }
+
+    TBasePostgres base;
+    const QString usuario = NombreUnico(QLatin1Char('u'));
+    base.CrearUsuario(usuario, QStringLiteral("clave"));
+    const struct
+    {
+        const char *servidor;
+        bool conecta;
+    } casos[] = {{"arvelo-conocido", true}, {"arvelo-desconocido.example", false}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.servidor);
+        const QString ruta = base.EscribirArchivoAlias(QStringLiteral("DriverID=PG\nServer=%1:%2\nDatabase=%3\n")
+                                                           .arg(QString::fromLatin1(caso.servidor))
+                                                           .arg(ServidorPostgres().Puerto)
+                                                           .arg(base.Nombre()));
+        SDatabase database;
+        database.SegundosConexion = kSegundosLimite;
+        const auto query = CrearQryOpSesio(database);
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_EQ(ConectarAlias(database, *query, ruta, QStringLiteral("PRUEBA"), usuario, QStringLiteral("clave"), true,
+                                QStringLiteral("Arvelo")),
+                  caso.conecta);
+        EXPECT_LT(reloj.elapsed(), kSegundosLimite * 1000 + 1000);
+        if (caso.conecta)
+            continue;
+        try {
+            ProbarAlias(database, ruta, QStringLiteral("PRUEBA"), usuario, QStringLiteral("clave"),
+                        QStringLiteral("Arvelo"));
+            ADD_FAILURE() << "la prueba del alias no falló";
+        } catch (const EBaseDatos &error) {
+            EXPECT_EQ(error.Mensaje(), QStringLiteral("No se pudo resolver el nombre del servidor "
+                                                      "\"arvelo-desconocido.example\" en 2 segundos."));
+        }
+    }
 }
 
 // The limit's cut of a socket that is still connecting, as to a host that never answers: a listener

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "comun/EArvelo.h"
+#include "comun/ImprimirQt.h"
 #include "connection/ConexionAlias.h"
 #include "connection/ParametrosDriver.h"
 #include "platform/Plataforma.h"
@@ -202,4 +204,42 @@ TEST(ConfigurarSqlite, VariasBarrasAlPrincipioNombranElMismoArchivo)
         datosDriver.SegundosConexion = 5;
         EXPECT_TRUE(AbreSqlite(datosDriver)) << datosDriver.BaseDatos.toStdString();
     }
+}
+
+namespace {
+// The host and the options that a PostgreSQL connection to the host goes with once its name is looked up.
+std::pair<QString, QString> Resuelto(const QString &host, int segundos)
+{
+    std::pair<QString, QString> resultado;
+    {
+        QSqlDatabase conexion = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("resolver"));
+        conexion.setHostName(host);
+        conexion.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        ResolverServidorPostgres(conexion, segundos);
+        resultado = {conexion.hostName(), conexion.connectOptions()};
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("resolver"));
+    return resultado;
+}
+} // namespace
+
+// Only a host name that resolves goes to libpq with its addresses; all else goes as it was given.
+TEST(ResolverServidorPostgres, SoloUnNombreLlevaSusDirecciones)
+{
+    const struct
+    {
+        const char *host;
+        int segundos;
+    } iguales[] = {{"", 5},           {"127.0.0.1", 5},      {"::1", 5},       {"/var/run/postgresql", 5},
+                   {"@abstracto", 5}, {"localhost,otro", 5}, {"localhost", 0}};
+    for (const auto &caso : iguales)
+        EXPECT_EQ(Resuelto(QString::fromLatin1(caso.host), caso.segundos),
+                  std::pair(QString::fromLatin1(caso.host), QStringLiteral("connect_timeout=5")))
+            << caso.host;
+
+    const auto [hosts, opciones] = Resuelto(QStringLiteral("localhost"), 5);
+    ASSERT_TRUE(opciones.startsWith(QLatin1String("connect_timeout=5;hostaddr="))) << opciones.toStdString();
+    const QStringList direcciones = opciones.section(QLatin1Char('='), 2).split(QLatin1Char(','));
+    EXPECT_TRUE(direcciones.contains(QStringLiteral("127.0.0.1"))) << opciones.toStdString();
+    EXPECT_EQ(hosts.split(QLatin1Char(',')), QStringList(direcciones.size(), QStringLiteral("localhost")));
 }
