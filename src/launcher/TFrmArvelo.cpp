@@ -67,11 +67,12 @@ bool TFrmArvelo::CierreDebeEsperar(bool desdeCola) const
         return true;
     // Any other close is handled inside some event: a press on a button of the module's, or one
     // of the launcher's while a loop of the module's runs under it. Only the window's own queued
-    // call, run by the application's loop itself, has no code of the module's below. Outside any
+    // call, run by the application's loop itself, has no code of the module's below, unless a
+    // handler of the module's lets events through on its own, which counts as no loop. Outside any
     // loop, as a direct call before or after it, nothing of the module's runs.
     if (!HdlModulo || NivelBucles() == 0)
         return false;
-    return !desdeCola || NivelBucles() > 1;
+    return !desdeCola || NivelBucles() > 1 || Plataforma::Actual().PilaPasaPor(HdlModulo);
 }
 
 void TFrmArvelo::PosponerCierre(int milisegundos)

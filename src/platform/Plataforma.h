@@ -88,6 +88,9 @@ public:
     virtual void LiberarBiblioteca(void *biblioteca) = 0;
     // Whether the address lies in what the loaded library maps: its code or its data.
     virtual bool EnBiblioteca(const void *direccion, void *biblioteca) const = 0;
+    // Whether code of the library is on the calling thread's stack now: a call into it that has not
+    // returned, also one that lets events through on its own and so runs the caller's code again.
+    virtual bool PilaPasaPor(void *biblioteca) const = 0;
     // A function of a library the process has loaded already, by the library's file name; null
     // when it is not loaded or has no such function. Safe from any thread.
     virtual void *SimboloYaCargado(const char *biblioteca, const char *nombre) const = 0;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QRasterWindow>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <stdexcept>
@@ -39,6 +41,8 @@
 //   bombear-tamano  lets pending events through in CambiarTamano, and records its end
 //   bucle-anidado  returns a button of its own whose press runs an event loop of its own for 1.5 s,
 //                 and records the loop's start and the press's end
+//   bombear-pulsacion  the same as bucle-anidado, but the press lets events through itself for
+//                 1.5 s, with no loop of its own
 //   cerrar-ventana  returns a button of its own whose press closes the window it lies in, and
 //                 records the press's end
 // Anything else returns a small window of its own. Every call is recorded as XGNPRUEBA does.
@@ -134,6 +138,14 @@ void AlPulsar(QPushButton *boton)
         QEventLoop bucle;
         QTimer::singleShot(1500, &bucle, &QEventLoop::quit);
         bucle.exec();
+    } else if (conducta == QLatin1String("bombear-pulsacion")) {
+        Registrar({QStringLiteral("InicioBucle")});
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 1500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
     } else {
         boton->window()->close();
     }
@@ -153,7 +165,8 @@ uint32_t BotonPropio()
 
 uint32_t VentanaDevuelta(uint32_t ventanaAplicacion)
 {
-    if (conducta == QLatin1String("bucle-anidado") || conducta == QLatin1String("cerrar-ventana"))
+    if (conducta == QLatin1String("bucle-anidado") || conducta == QLatin1String("bombear-pulsacion")
+        || conducta == QLatin1String("cerrar-ventana"))
         return BotonPropio();
     if (conducta == QLatin1String("aplicacion"))
         return ventanaAplicacion;

@@ -29,6 +29,7 @@
 #include <netinet/in.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <execinfo.h>
 #include <unistd.h>
 
 #include "comun/EArvelo.h"
@@ -367,6 +368,14 @@ bool PlataformaLinux::EnBiblioteca(const void *direccion, void *biblioteca) cons
     link_map *deDireccion = nullptr;
     return ::dladdr1(direccion, &datos, reinterpret_cast<void **>(&deDireccion), RTLD_DL_LINKMAP) != 0 &&
            deDireccion == deBiblioteca;
+}
+
+bool PlataformaLinux::PilaPasaPor(void *biblioteca) const
+{
+    // The frames nearest the call come first: a module's handler lies a few dozen frames down.
+    void *marcos[512];
+    const int cuantos = ::backtrace(marcos, static_cast<int>(std::size(marcos)));
+    return std::any_of(marcos, marcos + cuantos, [&](const void *marco) { return EnBiblioteca(marco, biblioteca); });
 }
 
 void *PlataformaLinux::SimboloYaCargado(const char *biblioteca, const char *nombre) const

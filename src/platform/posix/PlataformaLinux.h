@@ -36,6 +36,7 @@ public:
     void *BuscarSimbolo(void *biblioteca, const char *nombre) override;
     void LiberarBiblioteca(void *biblioteca) override;
     bool EnBiblioteca(const void *direccion, void *biblioteca) const override;
+    bool PilaPasaPor(void *biblioteca) const override;
     void *SimboloYaCargado(const char *biblioteca, const char *nombre) const override;
     void CortarSocket(int socket) const override;
     std::vector<RSocketTcp> SocketsTcp() const override;

@@ -212,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   QCloseEvent cierre;
                                   QCoreApplication::sendEvent(ventana.windowHandle(), &cierre);
                               }},
+        // A press that lets events through itself runs no loop the toolkit counts.
+        CasoCierreEnPulsacion{"SalirBombeando", "bombear-pulsacion",
+                              [](TFrmArvelo &ventana) { QTest::mouseClick(ventana.btnSalir, Qt::LeftButton); }},
         CasoCierreEnPulsacion{"PropiaDelModulo", "cerrar-ventana", nullptr}),
     [](const auto &caso) { return std::string(caso.param.nombre); });
 

@@ -127,6 +127,8 @@ protected:
         return QString::fromUtf8(LeerArchivo(Registro())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     QString Pid() const { return QString::number(fLanzador.processId()); }
+    // SIGTERM while a press on the module's button runs in its code: the close waits for its end.
+    void SenalDuranteUnaPulsacion(const char *conducta);
 
     // A settings file from an earlier session; with protocol "IPX" start-up warns before it reads it.
     void GuardarAliasYServidor() const
@@ -274,11 +276,11 @@ INSTANTIATE_TEST_SUITE_P(Senales, SenalDeFin, ::testing::Values(SIGTERM, SIGHUP)
 
 // The signal comes while a press on the module's button runs a loop of its own: the close waits
 // for the press to end, since the unloading frees the library the press returns into.
-TEST_F(ProcesoLanzador, UnaSenalDuranteUnBucleDelModuloEsperaASuFin)
+void ProcesoLanzador::SenalDuranteUnaPulsacion(const char *conducta)
 {
     QStringList parametros = kParametros;
     parametros[0] = QStringLiteral("XGNREBELDE");
-    Lanzar(parametros << " " << "bucle-anidado");
+    Lanzar(parametros << " " << conducta);
     EjecutarModulo();
     Pulsar(VentanaPrincipal(), "space"); // the hosted button has the focus
     ASSERT_TRUE(QTest::qWaitFor([&] { return Llamadas().contains(QStringLiteral("InicioBucle")); }, kEspera));
@@ -288,6 +290,14 @@ TEST_F(ProcesoLanzador, UnaSenalDuranteUnBucleDelModuloEsperaASuFin)
     EXPECT_EQ(llamadas.filter(QStringLiteral("VlmUnLoadDll")).size(), 1);
     EXPECT_EQ(llamadas.mid(llamadas.size() - 2), (QStringList{"FinPulsacion", "VlmUnLoadDll"}));
     EsperarOpcionesGuardadas(Configuracion());
+}
+
+TEST_F(ProcesoLanzador, UnaSenalDuranteUnBucleDelModuloEsperaASuFin) { SenalDuranteUnaPulsacion("bucle-anidado"); }
+
+// A press that lets events through itself runs no loop the toolkit counts.
+TEST_F(ProcesoLanzador, UnaSenalMientrasElModuloDejaPasarEventosEsperaASuFin)
+{
+    SenalDuranteUnaPulsacion("bombear-pulsacion");
 }
 
 TEST_F(ProcesoLanzador, UnaSenalConUnMensajeEnPantallaEsperaASuRespuesta)
