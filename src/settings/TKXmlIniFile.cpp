@@ -341,14 +341,18 @@ struct RCodificacion
     bool Utf8Valido;
 };
 
-// How the library is to read the text, which is first converted to UTF-8 when its declaration names
-// an encoding the library does not read; none when it cannot be. The library reads text as UTF-8
-// without checking it, and its parse changes the text: the check is made before.
+// How the library is to read the text, which is first converted to UTF-8 when it is not UTF-8 and
+// its declaration names an encoding the library does not read; none when it cannot be. Bytes that
+// are UTF-8 are read as the library always read them, whatever the declaration says: a tool that
+// wrote UTF-8 under another declaration (as "utf-16") leaves a file that keeps its settings. The
+// library reads text as UTF-8 without checking it, and its parse changes the text: the check is
+// made before.
 std::optional<RCodificacion> PrepararCodificacion(QByteArray &texto)
 {
-    const QByteArray declarada = CodificacionDeclarada(texto);
+    const bool utf8Valido = QByteArrayView(texto).isValidUtf8();
+    const QByteArray declarada = utf8Valido ? QByteArray() : CodificacionDeclarada(texto);
     if (EsCodificacionPropia(declarada))
-        return RCodificacion{pugi::encoding_auto, QByteArrayView(texto).isValidUtf8()};
+        return RCodificacion{pugi::encoding_auto, utf8Valido};
     std::optional<QByteArray> utf8 = EnUtf8(texto, declarada);
     if (!utf8)
         return std::nullopt;

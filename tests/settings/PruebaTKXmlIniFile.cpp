@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(
         RCasoMalFormado{"CDataFuera", "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo><![CDATA[x]]>"},
         RCasoMalFormado{"AnsiSinDeclaracion", "<Arvelo><INIC><QMOD Name=\"QMOD\">Programaci\xf3n</QMOD></INIC></Arvelo>"},
         RCasoMalFormado{"CodificacionDesconocida", "<?xml version=\"1.0\" encoding=\"x-desconocida\"?>\n"
-                                                   "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo>"}),
+                                                   "<Arvelo><INIC><PROT Name=\"PROT\">TCP\xf3</PROT></INIC></Arvelo>"}),
     [](const auto &caso) { return std::string(caso.param.Nombre); });
 
 // The settings file as written by hand or by other tools, in an encoding its declaration names or
@@ -542,7 +542,12 @@ INSTANTIATE_TEST_SUITE_P(
                         QStringLiteral(u"Programación €")},
         RCasoCodificado{"Utf8ConBom", CodificarTexto(Ajustes(QStringLiteral(u"Programación €")), TCodificacion::Utf8ConBom),
                         QStringLiteral(u"Programación €")},
-        RCasoCodificado{"Utf8", Ajustes(QStringLiteral(u"Programación €")).toUtf8(), QStringLiteral(u"Programación €")}),
+        RCasoCodificado{"Utf8", Ajustes(QStringLiteral(u"Programación €")).toUtf8(), QStringLiteral(u"Programación €")},
+        // UTF-8 under another declaration, as some tools write it, reads as it always did.
+        RCasoCodificado{"Utf8DeclaradoUtf16", AjustesAnsi("<?xml version=\"1.0\" encoding=\"utf-16\"?>", "Programaci\xc3\xb3n \xe2\x82\xac"),
+                        QStringLiteral(u"Programación €")},
+        RCasoCodificado{"Utf8DeclaradoWindows1252", AjustesAnsi("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "Programaci\xc3\xb3n"),
+                        QStringLiteral(u"Programación")}),
     [](const auto &caso) { return std::string(caso.param.Nombre); });
 
 TEST_F(ArchivoIniXml, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
