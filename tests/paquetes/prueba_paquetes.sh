@@ -69,7 +69,8 @@ done
 
 # A later commit's packages are newer than an earlier one's, so that apt takes them as an upgrade,
 # and a build folder follows the commits without being configured by hand: the sources as they
-# stand, committed twice in a history of their own on one day (two builds in a day).
+# stand, committed twice a second apart in a history of their own. A shallow clone of it, as CI
+# checkouts are, gives the same version.
 version=$(campo "${deb[arvelo]}" Version)
 for nombre in "${!deb[@]}"; do
   [ "$(campo "${deb[$nombre]}" Version)" = "$version" ] || falla "$nombre no lleva la versión $version"
@@ -78,18 +79,25 @@ historia=$temporal/historia
 mkdir -p "$historia/fuentes"
 (cd "$fuentes" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$historia/fuentes")
 confirmar() {
-  GIT_COMMITTER_DATE=2027-01-04T10:00:00Z GIT_AUTHOR_DATE=2027-01-04T10:00:00Z git -C "$historia/fuentes" \
+  GIT_COMMITTER_DATE=$2 GIT_AUTHOR_DATE=$2 git -C "$historia/fuentes" \
     -c user.name=prueba -c user.email=prueba@example.invalid commit -q --allow-empty -m "$1"
 }
-version_configurada() { sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$historia/construccion/CPackConfig.cmake"; }
-git -C "$historia/fuentes" init -q && git -C "$historia/fuentes" add -A && confirmar primero
-cmake -S "$historia/fuentes" -B "$historia/construccion" -G Ninja -DARVELO_PRUEBAS=OFF -DARVELO_BENCH=OFF \
-  >"$temporal/historia.log" 2>&1 || { cat "$temporal/historia.log" >&2; falla "no se configuran las fuentes con historia"; }
-primera=$(version_configurada)
-confirmar segundo
+version_configurada() { sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$1/CPackConfig.cmake"; }
+configurar() {
+  cmake -S "$1" -B "$2" -G Ninja -DARVELO_PRUEBAS=OFF -DARVELO_BENCH=OFF >>"$temporal/historia.log" 2>&1 \
+    || { cat "$temporal/historia.log" >&2; falla "no se configuran las fuentes de $1"; }
+}
+git -C "$historia/fuentes" init -q && git -C "$historia/fuentes" add -A && confirmar primero 2027-01-04T10:00:00Z
+configurar "$historia/fuentes" "$historia/construccion"
+primera=$(version_configurada "$historia/construccion")
+confirmar segundo 2027-01-04T10:00:01Z
 cmake --build "$historia/construccion" --target help >>"$temporal/historia.log" 2>&1 || falla "no se construye"
-segunda=$(version_configurada)
-[[ "$primera" == 1.0.0.0+20270104.1 ]] || falla "versión del primer commit: $primera"
+segunda=$(version_configurada "$historia/construccion")
+[[ "$primera" == 1.0.0.0+20270104.100000 ]] || falla "versión del primer commit: $primera"
+git clone -q --depth 1 "file://$historia/fuentes" "$historia/superficial"
+configurar "$historia/superficial" "$historia/construccion-superficial"
+[ "$(version_configurada "$historia/construccion-superficial")" = "$segunda" ] \
+  || falla "un clon superficial da $(version_configurada "$historia/construccion-superficial"), no $segunda"
 dpkg --compare-versions "$segunda" gt "$primera" || falla "la versión del commit posterior ($segunda) no es mayor que $primera"
 # The presets set the build up for /usr, whose configuration folder is /etc.
 [ "$(dpkg-deb --ctrl-tarfile "${deb[arvelo]}" | tar -xO ./conffiles)" = /etc/arvelo/instalacion.ini ] \
