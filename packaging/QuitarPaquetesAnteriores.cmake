@@ -3,8 +3,10 @@
 foreach(paquete arvelo velkor-bibliotecas-referencia arvelo-sdk arvelo-modulos-demo)
   file(GLOB anteriores "${CPACK_PACKAGE_DIRECTORY}/${paquete}_*.deb")
   foreach(anterior IN LISTS anteriores)
+    # Compared as text: the version holds "+" and dots, which a pattern would read otherwise.
     get_filename_component(nombre "${anterior}" NAME)
-    if(NOT nombre MATCHES "^${paquete}_${CPACK_PACKAGE_VERSION}_[^_]+\\.deb$")
+    string(FIND "${nombre}" "${paquete}_${CPACK_PACKAGE_VERSION}_" inicio)
+    if(NOT inicio EQUAL 0)
       file(REMOVE "${anterior}")
     endif()
   endforeach()
