@@ -150,17 +150,26 @@ void ResolverServidorPostgres(QSqlDatabase &conexion, int segundos)
     const QString nombre = conexion.hostName();
     if (segundos <= 0 || !EsNombreDeServidor(nombre))
         return;
-    const std::optional<QStringList> direcciones = Plataforma::Actual().DireccionesDeNombre(nombre, segundos * 1000);
-    if (!direcciones)
+    const Plataforma::RResolucion resolucion = Plataforma::Actual().DireccionesDeNombre(nombre, segundos * 1000);
+    switch (resolucion.Estado) {
+    case Plataforma::TResolucion::Vencida:
         throw EBaseDatos(QStringLiteral("No se pudo resolver el nombre del servidor \"%1\" en %2 segundos.")
                              .arg(nombre)
                              .arg(segundos));
-    if (direcciones->isEmpty())
+    case Plataforma::TResolucion::Fallida:
+        // libpq would only ask again, with no limit of its own.
+        throw EBaseDatos(QStringLiteral("No se pudo resolver el nombre del servidor \"%1\".").arg(nombre));
+    case Plataforma::TResolucion::Inexistente:
+        return; // libpq says so at once, in its own words
+    case Plataforma::TResolucion::Hallada:
+        break;
+    }
+    if (resolucion.Direcciones.isEmpty())
         return;
     // One host entry for each address, each with the name, as libpq tries a name's addresses.
-    conexion.setHostName(QStringList(direcciones->size(), nombre).join(QLatin1Char(',')));
+    conexion.setHostName(QStringList(resolucion.Direcciones.size(), nombre).join(QLatin1Char(',')));
     conexion.setConnectOptions(conexion.connectOptions() + QStringLiteral(";hostaddr=") +
-                               direcciones->join(QLatin1Char(',')));
+                               resolucion.Direcciones.join(QLatin1Char(',')));
 }
 
 void ConfigurarOdbcMssql(QSqlDatabase &conexion, const RDatosDriver &datos, const QString &driverOdbc)

@@ -42,9 +42,10 @@ void ConfigurarPostgres(QSqlDatabase &conexion, const RDatosDriver &datos);
 // libpq looks a host name up with no limit but the system resolver's own, which waits for a name
 // server that never answers for as long as its settings say: the name is looked up here within
 // the connection's seconds, and libpq takes its addresses beside the name, which TLS and the
-// password file still go by. Numeric addresses, socket folders, lists of hosts and a name that does
-// not resolve are left to libpq, as is every name with no limit. Fails with EBaseDatos when the
-// seconds pass first.
+// password file still go by. Numeric addresses, socket folders, lists of hosts and a name the name
+// servers say does not exist are left to libpq, as is every name with no limit. Fails with
+// EBaseDatos when the seconds pass first, or when no name server answers: libpq would only ask
+// again, with no limit.
 void ResolverServidorPostgres(QSqlDatabase &conexion, int segundos);
 void ConfigurarOdbcMssql(QSqlDatabase &conexion, const RDatosDriver &datos, const QString &driverOdbc);
 void ConfigurarOdbcOracle(QSqlDatabase &conexion, const RDatosDriver &datos, const QString &driverOdbc);

@@ -109,10 +109,22 @@ public:
     virtual std::vector<RSocketTcp> SocketsTcp() const = 0;
 
     // Network: the addresses of a host name for a TCP connection, as numbers in the order the
-    // system gives them to connect to; empty when the name has none. None when the look-up takes
-    // longer than the milliseconds given: the system's resolver waits for a name server that never
-    // answers as long as its own settings say, and is left to end by itself, unwaited for.
-    virtual std::optional<QStringList> DireccionesDeNombre(const QString &nombre, int milisegundos) const = 0;
+    // system gives them to connect to. A look-up that takes longer than the milliseconds given is
+    // left to end by itself, unwaited for: the system's resolver waits for a name server that
+    // never answers as long as its own settings say.
+    enum class TResolucion
+    {
+        Hallada,
+        Inexistente, // the name servers say there is no such name
+        Fallida,     // no name server gave an answer, or the look-up failed otherwise
+        Vencida,     // no answer within the milliseconds given
+    };
+    struct RResolucion
+    {
+        TResolucion Estado = TResolucion::Fallida;
+        QStringList Direcciones;
+    };
+    virtual RResolucion DireccionesDeNombre(const QString &nombre, int milisegundos) const = 0;
     // Whether the text is an IPv4 or IPv6 address in numbers, which needs no look-up.
     virtual bool EsDireccionNumerica(const QString &texto) const = 0;
 

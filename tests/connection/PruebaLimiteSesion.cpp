@@ -317,57 +317,53 @@ TEST(LimiteEsperaOdbc, UnServidorQueNoContestaAlIngresoNoDetieneLaPrueba)
     EXPECT_FALSE(database.Connected());
 }
 
-// The name server of the child below: a UDP socket on port 53 that nobody reads.
-constexpr char kServidorNombresMudo[] = "127.77.0.53";
-constexpr char kHijoNombresMudo[] = "ARVELO_PRUEBA_NOMBRES_MUDO";
+// A look-up of a name in a child in a new mount namespace (needs root, as CI runs) whose resolver
+// asks the given name server and whose hosts file knows one name for the test server.
+struct RCasoNombre
+{
+    const char *Servidor;
+    const char *Mensaje; // of the alias test; none: it connects
+};
 
-// Runs itself again in a new mount namespace (needs root, as CI runs) whose resolver asks a name
-// server that never answers, and whose hosts file knows one name for the test server. A name the
-// file knows connects as before; one that goes to the name server fails within the connection's
-// seconds, where the resolver alone waits 10 s.
-TEST(LimiteEsperaPostgres, UnServidorDeNombresQueNoContestaNoDetieneLaPrueba)
+// Runs the current test again in that child; true in the child, which then makes the cases.
+bool EnEspacioConServidorDeNombres(const char *servidorNombres, const char *variableHijo)
+{
+    if (qEnvironmentVariableIsSet(variableHijo))
+        return true;
+    QTemporaryDir carpeta;
+    const QString resolv = carpeta.filePath(QStringLiteral("resolv.conf"));
+    const QString hosts = carpeta.filePath(QStringLiteral("hosts"));
+    EscribirArchivo(resolv, QByteArray("nameserver ") + servidorNombres + '\n');
+    EscribirArchivo(hosts, ServidorPostgres().Host.toLatin1() + " arvelo-conocido\n");
+    if (const auto motivo = ProbarEnEspacio(
+            QStringLiteral("-m"), QStringLiteral("mount --bind \"$1\" /etc/resolv.conf && mount --bind \"$2\" /etc/hosts"),
+            {resolv, hosts}, variableHijo, "1"))
+        ADD_FAILURE() << "no se pudo montar la configuración del resolvedor: " << *motivo;
+    return false;
+}
+
+std::optional<std::string> SinEspacioDeNombres()
 {
     if (!HayServidorPostgres())
-        GTEST_SKIP() << "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
+        return "ARVELO_PG_HOST vacío: sin servidor PostgreSQL de pruebas";
     in_addr ipv4{};
     if (::inet_pton(AF_INET, ServidorPostgres().Host.toLatin1().constData(), &ipv4) != 1)
-        GTEST_SKIP() << "el archivo de equipos nombra un servidor con dirección IPv4";
-    if (!qEnvironmentVariableIsSet(kHijoNombresMudo)) {
-        if (Ejecutar(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
-            GTEST_SKIP() << "unshare -m no está disponible: hace falta ser root";
-        const int mudo = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        const auto cerrar = qScopeGuard([&] { ::close(mudo); });
-        sockaddr_in direccion{};
-        direccion.sin_family = AF_INET;
-        direccion.sin_port = htons(53);
-        ::inet_pton(AF_INET, kServidorNombresMudo, &direccion.sin_addr);
-        if (::bind(mudo, reinterpret_cast<const sockaddr *>(&direccion), sizeof direccion) != 0)
-            GTEST_SKIP() << "el puerto 53 de " << kServidorNombresMudo << " no está libre";
-        QTemporaryDir carpeta;
-        const QString resolv = carpeta.filePath(QStringLiteral("resolv.conf"));
-        const QString hosts = carpeta.filePath(QStringLiteral("hosts"));
-        EscribirArchivo(resolv, QByteArray("nameserver ") + kServidorNombresMudo + '\n');
-        EscribirArchivo(hosts, ServidorPostgres().Host.toLatin1() + " arvelo-conocido\n");
-        if (const auto motivo = ProbarEnEspacio(
-                QStringLiteral("-m"),
-                QStringLiteral("mount --bind \"$1\" /etc/resolv.conf && mount --bind \"$2\" /etc/hosts"),
-                {resolv, hosts}, kHijoNombresMudo, "1"))
-            GTEST_SKIP() << "no se pudo montar la configuración del resolvedor: " << *motivo;
-        return;
-    }
+        return "el archivo de equipos nombra un servidor con dirección IPv4";
+    if (Ejecutar(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+        return "unshare -m no está disponible: hace falta ser root";
+    return std::nullopt;
+}
 
+// Each case connects, or fails within the connection's seconds with its message.
+void ProbarNombres(const std::vector<RCasoNombre> &casos)
+{
     TBasePostgres base;
     const QString usuario = NombreUnico(QLatin1Char('u'));
     base.CrearUsuario(usuario, QStringLiteral("clave"));
-    const struct
-    {
-        const char *servidor;
-        bool conecta;
-    } casos[] = {{"arvelo-conocido", true}, {"arvelo-desconocido.example", false}};
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.servidor);
+    for (const RCasoNombre &caso : casos) {
+        SCOPED_TRACE(caso.Servidor);
         const QString ruta = base.EscribirArchivoAlias(QStringLiteral("DriverID=PG\nServer=%1:%2\nDatabase=%3\n")
-                                                           .arg(QString::fromLatin1(caso.servidor))
+                                                           .arg(QString::fromLatin1(caso.Servidor))
                                                            .arg(ServidorPostgres().Puerto)
                                                            .arg(base.Nombre()));
         SDatabase database;
@@ -377,19 +373,59 @@ TEST(LimiteEsperaPostgres, UnServidorDeNombresQueNoContestaNoDetieneLaPrueba)
         reloj.start();
         EXPECT_EQ(ConectarAlias(database, *query, ruta, QStringLiteral("PRUEBA"), usuario, QStringLiteral("clave"), true,
                                 QStringLiteral("Arvelo")),
-                  caso.conecta);
+                  caso.Mensaje == nullptr);
         EXPECT_LT(reloj.elapsed(), kSegundosLimite * 1000 + 1000);
-        if (caso.conecta)
+        if (!caso.Mensaje)
             continue;
         try {
             ProbarAlias(database, ruta, QStringLiteral("PRUEBA"), usuario, QStringLiteral("clave"),
                         QStringLiteral("Arvelo"));
             ADD_FAILURE() << "la prueba del alias no falló";
         } catch (const EBaseDatos &error) {
-            EXPECT_EQ(error.Mensaje(), QStringLiteral("No se pudo resolver el nombre del servidor "
-                                                      "\"arvelo-desconocido.example\" en 2 segundos."));
+            EXPECT_EQ(error.Mensaje(), QString::fromUtf8(caso.Mensaje));
         }
     }
+}
+
+// A name server that never answers: a UDP socket on port 53 that nobody reads. A name the hosts
+// file knows connects as before; one that goes to the name server fails within the connection's
+// seconds, where the resolver alone waits 10 s.
+TEST(LimiteEsperaPostgres, UnServidorDeNombresQueNoContestaNoDetieneLaPrueba)
+{
+    constexpr char kServidorNombres[] = "127.77.0.53";
+    if (const auto motivo = SinEspacioDeNombres())
+        GTEST_SKIP() << *motivo;
+    const bool hijo = qEnvironmentVariableIsSet("ARVELO_PRUEBA_NOMBRES_MUDO");
+    const int mudo = hijo ? -1 : ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const auto cerrar = qScopeGuard([&] {
+        if (mudo >= 0)
+            ::close(mudo);
+    });
+    if (!hijo) {
+        sockaddr_in direccion{};
+        direccion.sin_family = AF_INET;
+        direccion.sin_port = htons(53);
+        ::inet_pton(AF_INET, kServidorNombres, &direccion.sin_addr);
+        if (::bind(mudo, reinterpret_cast<const sockaddr *>(&direccion), sizeof direccion) != 0)
+            GTEST_SKIP() << "el puerto 53 de " << kServidorNombres << " no está libre";
+    }
+    if (!EnEspacioConServidorDeNombres(kServidorNombres, "ARVELO_PRUEBA_NOMBRES_MUDO"))
+        return;
+    ProbarNombres({{"arvelo-conocido", nullptr},
+                   {"arvelo-desconocido.example",
+                    "No se pudo resolver el nombre del servidor \"arvelo-desconocido.example\" en 2 segundos."}});
+}
+
+// A name server that refuses the question (nothing listens on its port): the look-up fails at
+// once, and libpq is not left to ask again, with no limit, a resolver that may wait the next time.
+TEST(LimiteEsperaPostgres, UnServidorDeNombresQueRechazaFallaSinPreguntarOtraVez)
+{
+    if (const auto motivo = SinEspacioDeNombres())
+        GTEST_SKIP() << *motivo;
+    if (!EnEspacioConServidorDeNombres("127.77.0.54", "ARVELO_PRUEBA_NOMBRES_RECHAZO"))
+        return;
+    ProbarNombres({{"arvelo-conocido", nullptr},
+                   {"arvelo-desconocido.example", "No se pudo resolver el nombre del servidor \"arvelo-desconocido.example\"."}});
 }
 
 // The limit's cut of a socket that is still connecting, as to a host that never answers: a listener

@@ -41,7 +41,7 @@ public:
     void CortarSocket(int socket) const override;
     std::vector<RSocketTcp> SocketsTcp() const override;
 
-    std::optional<QStringList> DireccionesDeNombre(const QString &nombre, int milisegundos) const override;
+    RResolucion DireccionesDeNombre(const QString &nombre, int milisegundos) const override;
     bool EsDireccionNumerica(const QString &texto) const override;
     std::vector<RDireccionInterfaz> DireccionesInterfaces() const override;
 
