@@ -16,7 +16,10 @@
 namespace {
 // Line ends in text are read as they stand: pugixml writes a CR unescaped, so a value holding one
 // comes back after a save only when the reading does not turn it into LF.
-constexpr unsigned int kOpcionesLectura = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+// A key's text is kept as the element's own value, not as a node below it: half the nodes, and a
+// load and save of a large file in about half the time. A write still adds the text as a node.
+constexpr unsigned int kOpcionesLectura =
+    (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 constexpr unsigned int kOpcionesEscritura = pugi::format_indent | pugi::format_no_declaration;
 constexpr const char *kAtributoNombre = "Name";
 constexpr int kBusquedasSinIndice = 32;
@@ -195,28 +198,40 @@ QString DesdeUtf8(std::string_view utf8)
 
 bool EsBlanco(const char *texto) { return std::strspn(texto, " \t\r\n") == std::strlen(texto); }
 
+// Whether the element holds its text as its own value, as the load keeps a lone text.
+bool TieneValorPropio(pugi::xml_node elemento) { return elemento.text().data() == elemento; }
+
+// The library takes an empty text for no value at all.
+void QuitarValorPropio(pugi::xml_node elemento)
+{
+    if (TieneValorPropio(elemento))
+        elemento.text().set("");
+}
+
 // A lone run of blanks inside an element that gets a child would turn into mixed content; it
 // carries no meaning, so it goes.
 void QuitarBlancoSuelto(pugi::xml_node elemento)
 {
-    const pugi::xml_node texto = elemento.first_child();
-    if (texto.type() == pugi::node_pcdata && !texto.next_sibling() && EsBlanco(texto.value()))
-        elemento.remove_child(texto);
+    if (!elemento.first_child() && EsBlanco(elemento.value()))
+        QuitarValorPropio(elemento);
 }
 
-// Whether the key's whole content is this text already, as a write leaves it: one text node, which
-// a write adds even for an empty value.
+// Whether the key's whole content is this text already: its own value as the load keeps it, or one
+// text node as a write leaves it, which a write adds even for an empty value.
 bool EsTextoUnico(pugi::xml_node elemento, const QByteArray &texto)
 {
     const pugi::xml_node primero = elemento.first_child();
-    return primero.type() == pugi::node_pcdata && !primero.next_sibling() && texto == primero.value();
+    if (!primero)
+        return *elemento.value() != '\0' && texto == elemento.value();
+    return *elemento.value() == '\0' && primero.type() == pugi::node_pcdata && !primero.next_sibling()
+           && texto == primero.value();
 }
 
-// All the text of a key element, as a save writes it and the next load reads it back: pieces split
-// by a CDATA section or by a comment that the load skips come together.
+// All the text of a key element, as a save writes it and the next load reads it back: its own
+// value, then pieces split by a CDATA section or by a comment that the load skips.
 std::string TextoUtf8Clave(pugi::xml_node elemento)
 {
-    std::string texto;
+    std::string texto = elemento.value();
     for (pugi::xml_node hijo : elemento.children())
         if (hijo.type() == pugi::node_pcdata || hijo.type() == pugi::node_cdata)
             texto += hijo.value();
@@ -225,9 +240,9 @@ std::string TextoUtf8Clave(pugi::xml_node elemento)
 
 QString TextoClave(pugi::xml_node elemento)
 {
-    const pugi::xml_node primero = elemento.first_child();
-    if (!primero.next_sibling())
-        return DesdeUtf8(elemento.text().get());
+    // As the load leaves nearly every key: its text, and nothing below it.
+    if (!elemento.first_child())
+        return DesdeUtf8(elemento.value());
     return DesdeUtf8(TextoUtf8Clave(elemento));
 }
 
@@ -524,9 +539,12 @@ void TKXmlIniFile::Escribir(const QString &seccion, const QString &clave, const 
     if (!EsTextoUnico(elemento, texto)) {
         // An empty key as the file holds it has no text node, which the write adds: the text is
         // the same, and the save still compares instead of writing.
-        const bool mismoTexto = texto.isEmpty() && !elemento.first_child();
+        const bool mismoTexto = texto.isEmpty() && !elemento.first_child() && *elemento.value() == '\0';
         elemento.remove_children();
-        elemento.text().set(texto.constData());
+        // A node below the key, as every write leaves it, so that an empty text is still saved as
+        // one: the value the load kept goes.
+        QuitarValorPropio(elemento);
+        elemento.append_child(pugi::node_pcdata).set_value(texto.constData());
         fCambiado = fCambiado || !mismoTexto;
     }
     if (FUpdateFileOnWrite)

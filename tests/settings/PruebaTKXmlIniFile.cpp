@@ -550,6 +550,39 @@ INSTANTIATE_TEST_SUITE_P(
                         QStringLiteral(u"Programación")}),
     [](const auto &caso) { return std::string(caso.param.Nombre); });
 
+// A file's text as the load keeps it, and what a write over it saves: the same as for a file the
+// launcher wrote itself.
+TEST_F(ArchivoIniXml, EscribirSobreElTextoLeidoGuardaComoSiempre)
+{
+    const struct
+    {
+        const char *Caso;
+        QByteArray Antes;
+        const char *Valor; // written to INIC/PROT
+        QByteArray Despues;
+    } casos[] = {
+        {"una sección solo de blancos", "<Arvelo>\n  <INIC>   </INIC>\n</Arvelo>\n", "TCP",
+         "<Arvelo>\n  <INIC>\n    <PROT Name=\"PROT\">TCP</PROT>\n  </INIC>\n</Arvelo>\n"},
+        {"una raíz solo de blancos", "<Arvelo>  </Arvelo>", "TCP",
+         "<Arvelo>\n  <INIC>\n    <PROT Name=\"PROT\">TCP</PROT>\n  </INIC>\n</Arvelo>\n"},
+        {"un texto vacío sobre otro", "<Arvelo><INIC><PROT Name=\"PROT\">TCP</PROT></INIC></Arvelo>", "",
+         "<Arvelo>\n  <INIC>\n    <PROT Name=\"PROT\"></PROT>\n  </INIC>\n</Arvelo>\n"},
+        {"un texto partido por CDATA", "<Arvelo><INIC><PROT Name=\"PROT\">T<![CDATA[C]]>P</PROT></INIC></Arvelo>", "DCOM",
+         "<Arvelo>\n  <INIC>\n    <PROT Name=\"PROT\">DCOM</PROT>\n  </INIC>\n</Arvelo>\n"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.Caso);
+        EscribirArchivo(ruta, caso.Antes);
+        {
+            TKXmlIniFile ajustes(ruta);
+            ajustes.WriteString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString::fromUtf8(caso.Valor));
+        }
+        EXPECT_EQ(LeerArchivo(ruta), caso.Despues);
+    }
+    EscribirArchivo(ruta, "<Arvelo><INIC><PROT Name=\"PROT\">T<![CDATA[C]]>P</PROT></INIC></Arvelo>");
+    EXPECT_EQ(TKXmlIniFile(ruta).ReadString(QStringLiteral("INIC"), QStringLiteral("PROT"), QString()), QStringLiteral("TCP"));
+}
+
 TEST_F(ArchivoIniXml, GuardarReemplazaElArchivoEnteroLegibleSoloPorSuDueno)
 {
     EscribirArchivo(ruta, "<Arvelo><INIC><PASS Name=\"PASS\">vieja</PASS></INIC></Arvelo>");
