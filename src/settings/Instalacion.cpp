@@ -18,6 +18,24 @@ QString LeerObligatorio(const TLectorIni &ini, const QString &ruta, const QStrin
                           .arg(clave, kSeccion, ruta));
     return ini.LeerTexto(kSeccion, clave, QString());
 }
+// A whole number of seconds, 0 for no limit; a missing value is 15 and one longer than the servers
+// take is the longest. A negative or misspelt value ("4s") would silently lift every limit or give
+// another, so it names itself.
+int LeerSegundosConexion(const TLectorIni &ini, const QString &ruta)
+{
+    const QString clave = QStringLiteral("SegundosConexion");
+    const QString texto = ini.LeerTexto(kSeccion, clave, QString());
+    if (texto.isEmpty())
+        return 15;
+    const bool soloCifras = std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!soloCifras)
+        throw EArvelo(QStringLiteral("El valor \"%1\" de la sección [%2] del archivo de instalación \"%3\" no es un "
+                                     "número entero de segundos (0: sin límite).")
+                          .arg(clave, kSeccion, ruta));
+    bool cabe = false;
+    const qlonglong segundos = texto.toLongLong(&cabe, 10);
+    return cabe ? static_cast<int>(std::min<qlonglong>(segundos, kSegundosConexionMaximos)) : kSegundosConexionMaximos;
+}
 } // namespace
 
 RInstalacion LeerInstalacion(const QString &ruta)
@@ -44,8 +62,7 @@ RInstalacion LeerInstalacion(const QString &ruta)
     instalacion.DriverOdbcMssql = ini.LeerTexto(kSeccion, QStringLiteral("DriverOdbcMssql"), QStringLiteral("FreeTDS"));
     instalacion.DriverOdbcOracle =
         ini.LeerTexto(kSeccion, QStringLiteral("DriverOdbcOracle"), QStringLiteral("Oracle ODBC Driver"));
-    instalacion.SegundosConexion =
-        std::min(ini.LeerEntero(kSeccion, QStringLiteral("SegundosConexion"), 15), kSegundosConexionMaximos);
+    instalacion.SegundosConexion = LeerSegundosConexion(ini, ruta);
     instalacion.VolcadosMemoria = ini.LeerEntero(kSeccion, QStringLiteral("VolcadosMemoria"), 0) != 0;
     return instalacion;
 }

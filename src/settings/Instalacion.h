@@ -15,7 +15,7 @@ struct RInstalacion
     QString CarpetaCompartida; // with a trailing "/"
     QString DriverOdbcMssql;
     QString DriverOdbcOracle;
-    int SegundosConexion = 15; // 0 or less: no limit
+    int SegundosConexion = 15; // 0: no limit
     bool VolcadosMemoria = false; // core dumps allowed; they would hold passwords in clear
 };
 
@@ -24,7 +24,7 @@ struct RInstalacion
 constexpr int kSegundosConexionMaximos = std::numeric_limits<int>::max() / 1000 - 2;
 
 // Reads the file; a missing file fails with a message naming the path, a missing default password
-// or pass phrase with a message naming the file and the key.
+// or pass phrase, or seconds that are no whole number, with a message naming the file and the key.
 RInstalacion LeerInstalacion(const QString &ruta);
 
 // The path the launcher reads its installation settings from: ARVELO_INSTALACION, or else the

@@ -70,18 +70,39 @@ TEST(Instalacion, LoQueNoEsUnArchivoRegularDentroDelLimiteSeNombraComoIlegible)
 
 // A limit past what the servers take in milliseconds would wrap around in them: every connection
 // would then fail (a negative statement limit) or be cut at once. It is the longest one instead.
-TEST(Instalacion, UnLimiteDeConexionDemasiadoLargoEsElMasLargo)
+// A value that is no whole number of seconds names itself: a negative one lifted every limit, a
+// misspelt one gave 15 without a word.
+TEST(Instalacion, LosSegundosDeConexionSonUnNumeroEnteroYElMasLargoLosLimita)
 {
     QTemporaryDir carpeta;
     const QString ruta = carpeta.filePath(QStringLiteral("instalacion.ini"));
-    const std::vector<std::pair<QByteArray, int>> casos = {{"15", 15},
-                                                           {"0", 0},
-                                                           {"-3", -3},
-                                                           {"2147481", kSegundosConexionMaximos},
-                                                           {"2147484", kSegundosConexionMaximos},
-                                                           {"4294968", kSegundosConexionMaximos}};
-    for (const auto &[texto, esperado] : casos) {
-        EscribirArchivo(ruta, "[Instalacion]\nPasswordDefecto=clave\nFraseCifrado=frase\nSegundosConexion=" + texto + "\n");
-        EXPECT_EQ(LeerInstalacion(ruta).SegundosConexion, esperado) << texto.constData();
+    const QString noEsNumero =
+        QStringLiteral("El valor \"SegundosConexion\" de la sección [Instalacion] del archivo de instalación \"%1\" no es "
+                       "un número entero de segundos (0: sin límite).")
+            .arg(ruta);
+    const struct
+    {
+        QByteArray Texto;
+        int Segundos;    // when it reads
+        bool Rechazado;
+    } casos[] = {{"15", 15, false},
+                 {" 7 ", 7, false},
+                 {"", 15, false},
+                 {"0", 0, false},
+                 {"2147481", kSegundosConexionMaximos, false},
+                 {"2147484", kSegundosConexionMaximos, false},
+                 {"4294968", kSegundosConexionMaximos, false},
+                 {"99999999999999999999", kSegundosConexionMaximos, false},
+                 {"-3", 0, true},
+                 {"4s", 0, true},
+                 {"abc", 0, true},
+                 {"0x10", 0, true}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.Texto.constData());
+        EscribirArchivo(ruta, "[Instalacion]\nPasswordDefecto=clave\nFraseCifrado=frase\nSegundosConexion=" + caso.Texto + "\n");
+        if (caso.Rechazado)
+            EXPECT_EQ(FalloAlLeer(ruta), noEsNumero);
+        else
+            EXPECT_EQ(LeerInstalacion(ruta).SegundosConexion, caso.Segundos);
     }
 }
