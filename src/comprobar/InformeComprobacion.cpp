@@ -14,6 +14,8 @@
 namespace {
 const QString kSangria = QStringLiteral("    ");
 const QString kVacio = QStringLiteral("-");
+// Wide enough for the names, servers and database files of an ordinary alias file.
+constexpr qsizetype kAnchoMaximo = 60;
 
 QString Celda(const QString &valor) { return valor.isEmpty() ? kVacio : valor; }
 
@@ -40,13 +42,15 @@ QStringList Fila(const RAliasComprobado &alias, bool conConexion)
     return fila;
 }
 
-// Columns as wide as their widest cell, two blanks apart; the last one is not padded.
+// Columns as wide as their widest cell, up to kAnchoMaximo, two blanks apart; the last one is not
+// padded. A longer cell is written whole: padding every row to it would make the report grow with
+// the square of the file.
 QStringList Alinear(const std::vector<QStringList> &filas)
 {
     std::vector<qsizetype> anchos(filas.front().size(), 0);
     for (const QStringList &fila : filas)
         for (qsizetype columna = 0; columna < fila.size(); ++columna)
-            anchos[columna] = std::max(anchos[columna], fila[columna].size());
+            anchos[columna] = std::max(anchos[columna], std::min(fila[columna].size(), kAnchoMaximo));
     QStringList lineas;
     for (const QStringList &fila : filas) {
         QString linea;

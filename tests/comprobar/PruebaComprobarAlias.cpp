@@ -172,6 +172,25 @@ ORACULO             ORA     -               tns            correcto
     EXPECT_EQ(ejecucion.Errores, QString());
 }
 
+// A column is padded only up to a width that ordinary values fit in: one very long name among
+// many aliases is written whole, unpadded, and does not widen every other row to its length.
+TEST_F(ComprobarAlias, UnNombreMuyLargoNoEnsanchaLasDemasFilas)
+{
+    const QString largo(50000, QLatin1Char('L'));
+    QByteArray contenido = "[" + largo.toUtf8() + "]\nDriverID=PG\nServer=s\nDataBase=d\n";
+    for (int i = 0; i < 300; ++i)
+        contenido += QStringLiteral("[ALIAS_%1]\nDriverID=PG\nServer=s\nDataBase=d\n").arg(i).toUtf8();
+    const REjecucion ejecucion = Ejecutar({QStringLiteral("--archivo"), Escribir(contenido)});
+    EXPECT_EQ(ejecucion.Estado, 0);
+    EXPECT_LT(ejecucion.Salida.size(), 2 * contenido.size());
+    const QStringList lineas = ejecucion.Salida.split(QLatin1Char('\n'));
+    const QString columnas = QStringLiteral("  PG      s         d              correcto");
+    EXPECT_TRUE(lineas.contains(largo + columnas));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("ALIAS_7").leftJustified(60) + columnas));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("ALIAS").leftJustified(60) +
+                                QStringLiteral("  DRIVER  SERVIDOR  BASE DE DATOS  ESTADO")));
+}
+
 // What the file holds reaches the terminal as text: its control characters, which would retitle
 // the window, clear the screen or colour what follows, come out as "?".
 TEST_F(ComprobarAlias, LosCaracteresDeControlLleganComoTexto)
