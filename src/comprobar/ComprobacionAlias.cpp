@@ -1,6 +1,7 @@
 #include "comprobar/ComprobacionAlias.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 #include "comun/EArvelo.h"
 #include "connection/ArchivoAlias.h"
@@ -59,6 +60,11 @@ bool RComprobacion::Correcta() const
         if (!alias.Correcto())
             return false;
     return true;
+}
+
+bool RComprobacion::HayAliasSinFallas() const
+{
+    return std::any_of(Alias.begin(), Alias.end(), [](const RAliasComprobado &alias) { return alias.Fallas.isEmpty(); });
 }
 
 RComprobacion ComprobarArchivoAlias(const QString &ruta)

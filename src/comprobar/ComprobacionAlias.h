@@ -35,6 +35,7 @@ struct RComprobacion
     std::vector<RAliasComprobado> Alias;
 
     bool Correcta() const;
+    bool HayAliasSinFallas() const; // whether a test connection has any alias to try
 };
 
 // Checks every alias of the file with the launcher's rules: the load of the alias box, then the

@@ -67,7 +67,8 @@ int Comprobar(const ROpcionesComprobar &opciones)
         if (ruta.isEmpty())
             ruta = RutaArchivoAlias();
         comprobacion = ComprobarArchivoAlias(ruta);
-        if (opciones.UsuarioConexion)
+        // The password is asked for only when some alias is to be connected with it.
+        if (opciones.UsuarioConexion && comprobacion.HayAliasSinFallas())
             Conectar(comprobacion, *opciones.UsuarioConexion);
     } catch (const EArvelo &falla) {
         if (opciones.Json)

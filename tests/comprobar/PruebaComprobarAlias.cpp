@@ -37,8 +37,8 @@ REjecucion Terminar(QProcess &proceso)
                 : QString::fromUtf8(proceso.readAllStandardError())};
 }
 
-// Runs the program with the test's installation settings and, when given, a password in its environment.
-REjecucion Ejecutar(const QStringList &argumentos, const QString &clave = {}, const QString &instalacion = {})
+// The test's installation settings and, when given, a password.
+QProcessEnvironment EntornoPrograma(const QString &clave, const QString &instalacion)
 {
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.remove(QStringLiteral("ARVELO_CLAVE"));
@@ -46,9 +46,24 @@ REjecucion Ejecutar(const QStringList &argumentos, const QString &clave = {}, co
         entorno.insert(QStringLiteral("ARVELO_CLAVE"), clave);
     if (!instalacion.isEmpty())
         entorno.insert(QStringLiteral("ARVELO_INSTALACION"), instalacion);
+    return entorno;
+}
+
+REjecucion Ejecutar(const QStringList &argumentos, const QString &clave = {}, const QString &instalacion = {})
+{
     QProcess proceso;
-    proceso.setProcessEnvironment(entorno);
+    proceso.setProcessEnvironment(EntornoPrograma(clave, instalacion));
     proceso.start(Programa(), argumentos);
+    return Terminar(proceso);
+}
+
+// Without a terminal nor a password: `setsid` takes the terminal away also when the tests run
+// from one.
+REjecucion EjecutarSinTerminal(const QStringList &argumentos, const QString &instalacion)
+{
+    QProcess proceso;
+    proceso.setProcessEnvironment(EntornoPrograma({}, instalacion));
+    proceso.start(QStringLiteral("setsid"), QStringList{QStringLiteral("-w"), Programa()} + argumentos);
     return Terminar(proceso);
 }
 
@@ -377,6 +392,29 @@ TEST_F(ComprobarAlias, UnInformeQueNoSePuedeEscribirTerminaEnDos)
     }
 }
 
+// The password is asked for only when some alias is to be connected with it: a file of faulty
+// aliases, or of none, gets its report and its exit code without one.
+TEST_F(ComprobarAlias, SinAliasQueProbarNoPideLaClave)
+{
+    const QString instalacion = EscribirInstalacion(fCarpeta, fCarpeta.path(), 2);
+    const std::pair<QByteArray, QString> casos[] = {
+        {"[SIN_DRIVER]\nServer=s\nDataBase=d\n[DESCONOCIDO]\nDriverID=DB2\nServer=s\nDataBase=d\n",
+         QStringLiteral("DESCONOCIDO  DB2     s         d              con fallas  sin probar  -\n"
+                        "    No hay un controlador de base de datos para \"DB2\".\n"
+                        "2 alias: 0 correctos, 2 con fallas, 0 sin conexión.\n")},
+        {"; sin secciones\n", QStringLiteral("No se hallaron alias de conexión.\nVerifique su configuración.\n"
+                                             "0 alias: 0 correctos, 0 con fallas, 0 sin conexión.\n")},
+    };
+    for (const auto &[contenido, esperado] : casos) {
+        const REjecucion ejecucion = EjecutarSinTerminal(
+            {QStringLiteral("--archivo"), Escribir(contenido), QStringLiteral("--conectar"), QStringLiteral("alguien")},
+            instalacion);
+        EXPECT_EQ(ejecucion.Estado, 1) << contenido.toStdString();
+        EXPECT_TRUE(ejecucion.Salida.endsWith(esperado)) << ejecucion.Salida.toStdString();
+        EXPECT_EQ(ejecucion.Errores, QString());
+    }
+}
+
 // Ctrl+C at the password request gives the terminal its echo back before it ends the program.
 // The shell itself ignores the signal, so that it goes on and shows the terminal's settings.
 // One that is ignored for the program too only ends the reading.
@@ -568,17 +606,10 @@ TEST_F(ConectarAlias, ClaveDeLaTerminalSinEco)
     EXPECT_TRUE(todo.contains(QStringLiteral("correcto  conectado"))) << todo.toStdString();
 }
 
-// Without a terminal and without the variable there is nowhere to take the password from;
-// `setsid` takes the terminal away also when the tests run from one.
+// Without a terminal and without the variable there is nowhere to take the password from.
 TEST_F(ConectarAlias, SinTerminalNiVariableTerminaEnDos)
 {
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.remove(QStringLiteral("ARVELO_CLAVE"));
-    entorno.insert(QStringLiteral("ARVELO_INSTALACION"), fInstalacion);
-    QProcess proceso;
-    proceso.setProcessEnvironment(entorno);
-    proceso.start(QStringLiteral("setsid"), QStringList{QStringLiteral("-w"), Programa()} + Argumentos());
-    const REjecucion ejecucion = Terminar(proceso);
+    const REjecucion ejecucion = EjecutarSinTerminal(Argumentos(), fInstalacion);
     EXPECT_EQ(ejecucion.Estado, 2);
     EXPECT_EQ(Json(ejecucion)[QStringLiteral("error")].toString(),
               QStringLiteral("No hay una terminal donde pedir la contraseña: désela en la variable ARVELO_CLAVE."));
