@@ -17,7 +17,8 @@ const QString kVacio = QStringLiteral("-");
 // Wide enough for the names, servers and database files of an ordinary alias file.
 constexpr qsizetype kAnchoMaximo = 60;
 
-QString Celda(const QString &valor) { return valor.isEmpty() ? kVacio : valor; }
+// As the terminal will show it, so that the columns are measured on what is shown.
+QString Celda(const QString &valor) { return valor.isEmpty() ? kVacio : ParaTerminal(valor); }
 
 QString Segundos(qint64 milisegundos)
 {

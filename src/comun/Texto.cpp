@@ -1,8 +1,18 @@
 #include "comun/Texto.h"
 
+#include <QList>
+
 namespace {
 bool EsEspacio(QChar c) { return c.unicode() <= 32; }
+
+// A terminal takes control characters for commands, and format characters (a bidi override) for
+// the direction or the look of what follows.
+bool EsOrdenTerminal(char32_t c)
+{
+    const QChar::Category categoria = QChar::category(c);
+    return (categoria == QChar::Other_Control && c != U'\n' && c != U'\t') || categoria == QChar::Other_Format;
 }
+} // namespace
 
 QStringView Recortar(QStringView texto)
 {
@@ -58,8 +68,10 @@ QString ParaTerminal(const QString &texto)
     resultado.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
     resultado.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     resultado.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (QChar &c : resultado)
-        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
-            c = QLatin1Char('?');
-    return resultado;
+    // By code point: a format character may lie beyond the first plane, as a pair of halves.
+    QList<uint> caracteres = resultado.toUcs4();
+    for (uint &c : caracteres)
+        if (EsOrdenTerminal(c))
+            c = U'?';
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(caracteres.constData()), caracteres.size());
 }

@@ -207,7 +207,8 @@ TEST_F(ComprobarAlias, UnNombreMuyLargoNoEnsanchaLasDemasFilas)
 }
 
 // What the file holds reaches the terminal as text: its control characters, which would retitle
-// the window, clear the screen or colour what follows, come out as "?".
+// the window, clear the screen or colour what follows, and its format characters, which would show
+// the row reversed, come out as "?"; the columns are as wide as what is shown.
 TEST_F(ComprobarAlias, LosCaracteresDeControlLleganComoTexto)
 {
     const QString ruta = Escribir("[Mal\x1b]0;T\x07\x1b[2J]\nDriverID=PG\nServer=s\x1b[31m\nDataBase=d\x7f\n");
@@ -215,6 +216,14 @@ TEST_F(ComprobarAlias, LosCaracteresDeControlLleganComoTexto)
     EXPECT_EQ(ejecucion.Estado, 0);
     EXPECT_TRUE(ejecucion.Salida.contains(QStringLiteral("Mal?]0;T??[2J  PG      s?[31m    d?"))) << ejecucion.Salida.toStdString();
     EXPECT_EQ(ParaTerminal(ejecucion.Salida), ejecucion.Salida);
+
+    // A bidi override and a tag character, which takes two UTF-16 units.
+    const REjecucion formato = Ejecutar({QStringLiteral("--archivo"),
+                                         Escribir("[ALIAS\xe2\x80\xaeNUEVO\xf3\xa0\x81\x81]\nDriverID=PG\nServer=s\nDataBase=d\n")});
+    EXPECT_EQ(formato.Estado, 0);
+    EXPECT_TRUE(formato.Salida.contains(QStringLiteral("\nALIAS         DRIVER  SERVIDOR  BASE DE DATOS  ESTADO\n"
+                                                       "ALIAS?NUEVO?  PG      s         d              correcto\n")))
+        << formato.Salida.toStdString();
 }
 
 TEST(ParaTerminal, FinesDeLineaYControles)
@@ -224,7 +233,11 @@ TEST(ParaTerminal, FinesDeLineaYControles)
         {"tab\tqueda", "tab\tqueda"},
         {QStringLiteral("esc\x1b[2J bel\x07 nul") + QChar(0) + "del\x7f", "esc?[2J bel? nul?del?"},
         {QStringLiteral("c1 ") + QChar(0x9b) + "31m " + QChar(0x85), "c1 ?31m ?"},
-        {"ñandú ✓", "ñandú ✓"},
+        {"ñandú ✓ 😀", "ñandú ✓ 😀"},
+        {QStringLiteral("fila ") + QChar(0x202e) + "al revés" + QChar(0x202c), "fila ?al revés?"},
+        {QStringLiteral("aislada ") + QChar(0x2067) + "x" + QChar(0x2069) + " cero" + QChar(0x200b) + QChar(0xfeff),
+         "aislada ?x? cero??"},
+        {QStringLiteral("etiqueta ") + QString::fromUcs4(U"\U000E0041") + "fin", "etiqueta ?fin"},
     };
     for (const auto &[texto, esperado] : casos)
         EXPECT_EQ(ParaTerminal(texto), esperado) << texto.toStdString();
