@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QTimer>
+#include <cstdlib>
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -53,6 +54,24 @@ void GuardarSinPantalla(TFrmArvelo &ventana)
     } catch (...) {
     }
 }
+// Without a display the toolkit ends the process with a text in English and an abort: the user
+// is told in Spanish, and the process ends as a plain failure. Its other messages go on as before.
+QtMessageHandler gMensajesQt = nullptr;
+
+void SinPantallaQueAbrir(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
+{
+    if (tipo != QtFatalMsg) {
+        gMensajesQt(tipo, contexto, texto);
+        return;
+    }
+    const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray pantalla = qgetenv("DISPLAY");
+    if (!plataforma.isEmpty() && plataforma != "xcb")
+        std::fprintf(stderr, "No se puede iniciar el sistema de ventanas \"%s\".\n", plataforma.constData());
+    else
+        std::fprintf(stderr, "No se puede abrir la pantalla \"%s\".\n", pantalla.constData());
+    std::_Exit(1);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -69,7 +88,15 @@ int main(int argc, char **argv)
     QByteArray plugin = plataforma.PluginVentanas();
     std::array<char *, 4> argumentosQt = {argv[0], opcionPlataforma.data(), plugin.data(), nullptr};
     int argcQt = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? 3 : 1;
+    gMensajesQt = qInstallMessageHandler(SinPantallaQueAbrir);
     QApplication aplicacion(argcQt, argumentosQt.data());
+    qInstallMessageHandler(gMensajesQt);
+    // Another window system shows nothing the launcher can host, and a message box there would
+    // wait for an answer no one can give.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr, "El sistema de ventanas no es X11.\n");
+        return 1;
+    }
     TFrmArvelo::PrepararAplicacion();
 
     TFrmArvelo FrmArvelo(parametros);

@@ -283,6 +283,44 @@ TEST_F(Fallos, SinConexionX11ElArranqueAvisaEnVezDeCaerse)
     EXPECT_TRUE(lanzador.readAllStandardError().contains("El sistema de ventanas no es X11."));
 }
 
+// The launcher itself where it can show nothing: no display, one that does not exist, another
+// window system. It says why in Spanish and ends as a plain failure, at once: the toolkit aborted
+// with an English text, and a message box on the offscreen platform waited for good.
+TEST(SinPantalla, ElLanzadorDiceQueNoPuedeMostrarseYTermina)
+{
+    const struct
+    {
+        const char *Caso;
+        std::function<void(QProcessEnvironment &)> Entorno;
+        QByteArray Linea;
+    } casos[] = {
+        {"sin DISPLAY", [](QProcessEnvironment &e) { e.remove(QStringLiteral("DISPLAY")); },
+         "No se puede abrir la pantalla \"\"."},
+        {"una pantalla que no existe", [](QProcessEnvironment &e) { e.insert(QStringLiteral("DISPLAY"), QStringLiteral(":77")); },
+         "No se puede abrir la pantalla \":77\"."},
+        {"otro sistema de ventanas",
+         [](QProcessEnvironment &e) { e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); },
+         "El sistema de ventanas no es X11."},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.Caso);
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        caso.Entorno(entorno);
+        QProcess lanzador;
+        lanzador.setProcessEnvironment(entorno);
+        lanzador.start(CarpetaBinarios() + QStringLiteral("/Arvelo"), {});
+        if (!lanzador.waitForFinished(20000)) {
+            lanzador.kill();
+            lanzador.waitForFinished();
+            ADD_FAILURE() << "the launcher did not end";
+            continue;
+        }
+        EXPECT_EQ(lanzador.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(lanzador.exitCode(), 1);
+        EXPECT_TRUE(lanzador.readAllStandardError().contains(caso.Linea));
+    }
+}
+
 // The launcher started in a folder of its own with a missing installation file: its standard error
 // up to the line that says so (the message box then waits for the user), or until it ends, and
 // that line.
