@@ -1,6 +1,7 @@
 #include "launcher/AreaModulo.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "comun/Texto.h"
 #include "modules/TextoPrograma.h"
@@ -58,4 +59,9 @@ int32_t AltoHastaBarraTareas(int32_t altoPantalla, int32_t grosorBarra, int32_t 
                              int32_t altoMinimo)
 {
     return std::max(altoPantalla - grosorBarra - origenClienteY + marcoSuperior, altoMinimo);
+}
+
+int32_t PixelesLogicos(int32_t pixelesPantalla, qreal proporcion)
+{
+    return static_cast<int32_t>(std::ceil(pixelesPantalla / proporcion));
 }

@@ -41,3 +41,7 @@ RLimitesVentana LimitesVentana(bool mostrarEnVentana, bool opcionesVisibles);
 // client area's top, less the frame above it, to the screen's bottom less the bar.
 int32_t AltoHastaBarraTareas(int32_t altoPantalla, int32_t grosorBarra, int32_t origenClienteY, int32_t marcoSuperior,
                              int32_t altoMinimo);
+
+// A length the display measures in its own pixels, in the toolkit's, each of which is proporcion of
+// the display's: rounded up, so that what it stands for is never left short.
+int32_t PixelesLogicos(int32_t pixelesPantalla, qreal proporcion);

@@ -64,9 +64,12 @@ void TFrmArvelo::AjustarVentana()
     setMinimumSize(ClienteDeExterior(this, limites.Minimo));
     setMaximumSize(ClienteDeExterior(this, limites.Maximo));
     if (mostrarEnVentana) {
-        const int32_t alto =
-            AltoHastaBarraTareas(QGuiApplication::primaryScreen()->geometry().height(), GrosorBarraTareas(),
-                                 mapToGlobal(QPoint(0, 0)).y(), MarcoSuperior(this), limites.Minimo.height());
+        // The display measures the bar in its own pixels, the screen and the window are in the
+        // toolkit's: where it scales, the bar counted as it is would be counted twice over.
+        const QScreen *pantalla = QGuiApplication::primaryScreen();
+        const int32_t barra = PixelesLogicos(GrosorBarraTareas(), pantalla->devicePixelRatio());
+        const int32_t alto = AltoHastaBarraTareas(pantalla->geometry().height(), barra, mapToGlobal(QPoint(0, 0)).y(),
+                                                  MarcoSuperior(this), limites.Minimo.height());
         resize(width(), alto - Marco(this).height());
     } else {
         resize(ClienteDeExterior(this, limites.Minimo));

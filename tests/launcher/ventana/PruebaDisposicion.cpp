@@ -16,11 +16,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <limits>
 #include <xcb/xcb.h>
 #include <optional>
@@ -358,8 +360,11 @@ TEST_F(Disposicion, LasEtiquetasMuestranElTextoTalCual)
     }
 }
 
+// The display measures the bar in its own pixels: where the toolkit scales, the window stops at
+// the bar all the same.
 TEST_F(Disposicion, LaBarraDeTareasAcortaLaVentana)
 {
+    const QScreen *pantalla = QGuiApplication::primaryScreen();
     const struct
     {
         QRect Barra;
@@ -371,8 +376,8 @@ TEST_F(Disposicion, LaBarraDeTareasAcortaLaVentana)
         EXPECT_EQ(V().GrosorBarraTareas(), caso.Grosor);
         MostrarEnVentana(false);
         MostrarEnVentana(true);
-        const int formula = QGuiApplication::primaryScreen()->geometry().height() - caso.Grosor -
-                            V().frameGeometry().top();
+        const int grosor = static_cast<int>(std::ceil(caso.Grosor / pantalla->devicePixelRatio()));
+        const int formula = pantalla->geometry().height() - grosor - V().frameGeometry().top();
         EXPECT_EQ(V().frameGeometry().height(), std::max(formula, 420));
         Plataforma::Actual().DestruirVentanaPrueba(barra);
     }
