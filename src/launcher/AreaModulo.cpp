@@ -65,3 +65,8 @@ int32_t PixelesLogicos(int32_t pixelesPantalla, qreal proporcion)
 {
     return static_cast<int32_t>(std::ceil(pixelesPantalla / proporcion));
 }
+
+QSize TamanoLogico(QSize tamanoPantalla, qreal proporcion)
+{
+    return {PixelesLogicos(tamanoPantalla.width(), proporcion), PixelesLogicos(tamanoPantalla.height(), proporcion)};
+}

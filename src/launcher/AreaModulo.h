@@ -45,3 +45,4 @@ int32_t AltoHastaBarraTareas(int32_t altoPantalla, int32_t grosorBarra, int32_t 
 // A length the display measures in its own pixels, in the toolkit's, each of which is proporcion of
 // the display's: rounded up, so that what it stands for is never left short.
 int32_t PixelesLogicos(int32_t pixelesPantalla, qreal proporcion);
+QSize TamanoLogico(QSize tamanoPantalla, qreal proporcion);

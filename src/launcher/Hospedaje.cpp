@@ -46,6 +46,17 @@ void MarcarHospedado(QWidget *control, uint32_t ventana)
         TCajaDesplazable::ApartarDelRango(control);
 }
 
+// The client size of a module's window, in the pixels of the launcher's widgets at lugar. The
+// toolkit sizes its own windows and knows theirs: asking the display would wait for it to finish
+// with what the run asked of it. The display measures another connection's window in its own
+// pixels, which are smaller where the toolkit scales.
+QSize TamanoVentana(uint32_t ventana, const QWidget *lugar)
+{
+    if (const QWidget *propio = QWidget::find(ventana))
+        return propio->size();
+    return TamanoLogico(Plataforma::Actual().TamanoCliente(ventana), lugar->devicePixelRatio());
+}
+
 // Takes the window into the area: a widget of this process keeps being a widget, re-parented;
 // a window of another connection gets a container that holds it.
 QWidget *TomarVentana(uint32_t ventana, QWidget *contenido)
@@ -62,21 +73,12 @@ QWidget *TomarVentana(uint32_t ventana, QWidget *contenido)
     QWindow *extranjera = QWindow::fromWinId(ventana);
     if (!extranjera)
         throw EArvelo(QStringLiteral("No se puede tomar la ventana %1").arg(ventana));
-    const QSize tamano = Plataforma::Actual().TamanoCliente(ventana);
+    const QSize tamano = TamanoVentana(ventana, contenido);
     QWidget *contenedor = QWidget::createWindowContainer(extranjera, contenido);
     MarcarHospedado(contenedor, ventana);
     contenedor->setProperty(kExtranjera, true);
     contenedor->resize(tamano);
     return contenedor;
-}
-
-// The client size of a module's window. The toolkit sizes its own windows and knows theirs: asking
-// the display would wait for it to finish with what the run asked of it.
-QSize TamanoVentana(uint32_t ventana)
-{
-    if (const QWidget *propio = QWidget::find(ventana))
-        return propio->size();
-    return Plataforma::Actual().TamanoCliente(ventana);
 }
 
 // Whether the module's window is shown now: taken in, it stays as it was.
@@ -210,7 +212,7 @@ void TFrmArvelo::CalcularAreaModulo(TCajaDesplazable *area, int32_t &alto, int32
 {
     const bool mostrarEnVentana = MniShowFrmEmb->isChecked();
     if (!mostrarEnVentana && RectFrmModulo.Width() == 0 && RectFrmModulo.Height() == 0 && FFrmHandle != 0) {
-        const QSize tamano = TamanoVentana(FFrmHandle);
+        const QSize tamano = TamanoVentana(FFrmHandle, area);
         RectFrmModulo = {0, 0, tamano.width(), tamano.height()};
     }
     // The marker sets the scroll range, and scroll bars that come or go with it change the client
@@ -263,7 +265,7 @@ void TFrmArvelo::IncrustarFormulario(uint32_t ventana, TCajaDesplazable *area)
 {
     // No caption or frame to clear: under X11 the frame belongs to the window manager, and a
     // child window has none.
-    const QSize tamano = TamanoVentana(ventana);
+    const QSize tamano = TamanoVentana(ventana, area);
     RectFrmModulo = {0, 0, tamano.width(), tamano.height()};
     // No thread input to attach: X11 keeps one input focus per display, and clicks on the hosted
     // window hand it over explicitly (see EnfocarHospedado).

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 #include <optional>
 
 #include "comun/SuitePrueba.h"
@@ -155,6 +156,21 @@ TEST_F(Hospedaje, UnaVentanaDadaSeTomaSinBuscar)
     EXPECT_FALSE(PosicionEnArea(aceptable));
     EXPECT_EQ(PosicionEnArea(otra), QPoint(8, 8));
     EXPECT_EQ(V().RectFrmModulo, (RRectangulo{0, 0, 500, 300}));
+}
+
+// The display measures a window of another connection in its own pixels, the launcher lays it out
+// in the toolkit's: where the toolkit scales, the window is as wide in the area as on the display.
+TEST_F(Hospedaje, UnaVentanaDeOtraConexionSeMideEnPixelesDelLanzador)
+{
+    const auto logicos = [&](int pixeles) { return static_cast<int>(std::ceil(pixeles / V().devicePixelRatio())); };
+    TVentanasPrueba ventanas;
+    const uint32_t modulo = ventanas.Crear("TFrmNmPrueba", 0, "", {2001, 301});
+    V().MostrarFormulario(0);
+    ASSERT_EQ(V().HdlFrmModulo, modulo);
+    EXPECT_EQ(V().RectFrmModulo, (RRectangulo{0, 0, logicos(2001), logicos(301)}));
+    ASSERT_FALSE(gLlamadas.empty());
+    // Wider than the area: the module is told its own width plus the margins.
+    EXPECT_EQ(gLlamadas.back().Ancho, logicos(2001) + 16);
 }
 
 TEST_F(Hospedaje, UnaVentanaDeOtraConexionQuedaEnElAreaYTomaElTeclado)
@@ -352,10 +368,13 @@ TEST_F(Hospedaje, ConLaOpcionApagadaElTamanoCapturadoManda)
     const QPoint marcador = V().LblOffset->pos();
     int32_t alto = 0, ancho = 0;
     V().CalcularAreaModulo(V().SbxFrmQMOD, alto, ancho);
-    EXPECT_EQ(V().RectFrmModulo, (RRectangulo{0, 0, 500, 300}));
+    // Measured in the launcher's pixels, as the area is: the display's are smaller where the
+    // toolkit scales.
+    const QSize capturado = QSize(500, 300) / V().devicePixelRatio();
+    EXPECT_EQ(V().RectFrmModulo, (RRectangulo{0, 0, capturado.width(), capturado.height()}));
     const QSize cliente = V().SbxFrmQMOD->viewport()->size();
-    EXPECT_EQ(alto, cliente.height() - 16 < 300 ? 316 : cliente.height() - 16);
-    EXPECT_EQ(ancho, cliente.width() - 16 < 500 ? 516 : cliente.width() - 16);
+    EXPECT_EQ(alto, cliente.height() - 16 < capturado.height() ? capturado.height() + 16 : cliente.height() - 16);
+    EXPECT_EQ(ancho, cliente.width() - 16 < capturado.width() ? capturado.width() + 16 : cliente.width() - 16);
     EXPECT_EQ(V().LblOffset->pos(), marcador);
 }
 
