@@ -16,8 +16,8 @@
 namespace {
 // Line ends in text are read as they stand: pugixml writes a CR unescaped, so a value holding one
 // comes back after a save only when the reading does not turn it into LF.
-// A key's text is kept as the element's own value, not as a node below it: half the nodes, and a
-// load and save of a large file in about half the time. A write still adds the text as a node.
+// A key's text is kept as the element's own value, not as a node below it: half the nodes to make,
+// walk and write. A write still adds its text as a node.
 constexpr unsigned int kOpcionesLectura =
     (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 constexpr unsigned int kOpcionesEscritura = pugi::format_indent | pugi::format_no_declaration;

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <link.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
